@@ -60,6 +60,14 @@ TEST_F(RoundTripTemplates, ATemplateNameHoldingASemicolonComesBackWhole) {
     }
 }
 
+// A border of one line, drawn on every side or on none.
+void SetTemplateTestBorder(TVDBorder &b, TVDBorderStyle style, gfx::TColor colour, bool sides) {
+    b.Style = style;
+    b.Width = 1;
+    b.Color = colour;
+    b.VisibleBorders.SetValues(sides, sides, sides, sides);
+}
+
 // A paragraph keeps off what its template turns on, for every paragraph property RTF states by
 // a word that is only ever on. Mended: the reader starts a paragraph from the formatting of the
 // style it names, and the writer stated only what the paragraph has on: a paragraph of the
@@ -98,11 +106,7 @@ TEST_F(RoundTripTemplates, AParagraphKeepsOffWhatItsTemplateTurnsOn) {
          [](const TCustomVDParaInfo &p) { return p.GetBackground().Color != gfx::clNone; }});
     cases.push_back({"border", vdpiBorder_Style,
                      [](TCustomVDParaInfo &p) {
-                         TVDBorder &b = p.GetBorder();
-                         b.Style = vdbSingle;
-                         b.Width = 1;
-                         b.Color = gfx::clRed;
-                         b.VisibleBorders.SetValues(true, true, true, true);
+                         SetTemplateTestBorder(p.GetBorder(), vdbSingle, gfx::clRed, true);
                      },
                      [](const TCustomVDParaInfo &p) { return p.GetBorder().Style != vdbNone; }});
     // A line of no side is written as no border at all: the template's would stand.
@@ -112,11 +116,7 @@ TEST_F(RoundTripTemplates, AParagraphKeepsOffWhatItsTemplateTurnsOn) {
                                 !p.GetBorder().VisibleBorders.IsAllEqual(false);
                      },
                      [](TCustomVDParaInfo &p) {
-                         TVDBorder &b = p.GetBorder();
-                         b.Style = vdbDouble;
-                         b.Width = 1;
-                         b.Color = gfx::clBlue;
-                         b.VisibleBorders.SetValues(false, false, false, false);
+                         SetTemplateTestBorder(p.GetBorder(), vdbDouble, gfx::clBlue, false);
                      }});
     cases.push_back({"line spacing", vdpiLineSpacing,
                      [](TCustomVDParaInfo &p) {
@@ -335,11 +335,7 @@ TEST_F(RoundTripTemplates, AColourATemplateGivesComesBackUnderItsBasesProperty) 
         TVDStyle source(nullptr);
         TVDStyleTemplate &normal = source.GetStyleTemplates().Add();
         normal.SetName(u"Normal");
-        TVDBorder &line = normal.GetParaStyle().GetBorder();
-        line.Style = vdbSingle;
-        line.Width = 1;
-        line.Color = gfx::clRed;
-        line.VisibleBorders.SetValues(true, true, true, true);
+        SetTemplateTestBorder(normal.GetParaStyle().GetBorder(), vdbSingle, gfx::clRed, true);
         normal.ValidParaProperties = {
             vdpiBorder_Style,   vdpiBorder_Color,     vdpiBorder_Width,     vdpiBorder_Vis_Left,
             vdpiBorder_Vis_Top, vdpiBorder_Vis_Right, vdpiBorder_Vis_Bottom};
