@@ -88,7 +88,7 @@ const TVDListLevel *MarkerLevel(TCustomVDItemInfo *marker, const TVDStyle &style
 
 } // namespace
 
-bool TVDRTFDocWriter::KeepsOffNormalTabs(const TParaInfo &para, TVDStyleLength minTab) const {
+bool TVDRTFDocWriter::KeepsOffNormalTabs(const TParaInfo &para, TVDStyleLength minTab) {
     const TVDStyleTemplate *normal = FStyle.GetStyleTemplates().GetNormalStyleTemplate();
     if (!normal || para.GetStyleTemplateId() != normal->GetId()) {
         return false;
@@ -99,9 +99,12 @@ bool TVDRTFDocWriter::KeepsOffNormalTabs(const TParaInfo &para, TVDStyleLength m
             return false;
         }
     }
-    TParaInfo shown(nullptr);
-    TVDStyleTemplate::ApplyToParaStyle(normal, shown);
-    return shown.GetTabs().GetCount() > 0;
+    if (!FNormalGivesTabs) {
+        TParaInfo shown(nullptr);
+        TVDStyleTemplate::ApplyToParaStyle(normal, shown);
+        FNormalGivesTabs = shown.GetTabs().GetCount() > 0;
+    }
+    return *FNormalGivesTabs;
 }
 
 const AnsiString &TVDRTFDocWriter::EntryOffWords(const TVDStyleTemplate &templ, int32_t index) {
