@@ -70,7 +70,8 @@ constexpr TRoundTripLimit kLimits[] = {
     {"habits-of-root", "a root paragraph template's Times New Roman (with its charset) and size "
                        "of 12 points are what RTF writers give such a style by habit: they come "
                        "back as no font or size of its own, and the templates that take them "
-                       "from it show the defaults there"},
+                       "from it, or a paragraph template that gives the same again (its "
+                       "entry states what its base shows), show the defaults there"},
     {"tabs-of-base", "a paragraph or style template without tab stops whose template or base "
                      "has some comes back with them: RTF has no word that takes a style's tab "
                      "stop away"},

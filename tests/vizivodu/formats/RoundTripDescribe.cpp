@@ -244,6 +244,15 @@ void TDescriber::TabsOfBase(const TVDStyleTemplate *base, TParaInfo &para) const
     }
 }
 
+// Whether two templates show the same value of a text property.
+bool SameTextProperty(const TVDStyleTemplate &a, const TVDStyleTemplate &b,
+                      TVDFontInfoProperty property) {
+    TFontInfo shownA(nullptr), shownB(nullptr);
+    TVDStyleTemplate::ApplyToTextStyle(&a, shownA, nullptr);
+    TVDStyleTemplate::ApplyToTextStyle(&b, shownB, nullptr);
+    return shownA.CalculateModifiedProperties(shownB, {property}).Bits() == 0;
+}
+
 // Where that is a limit, the font (with its charset) and the size that text of the template
 // takes from a root paragraph template are the defaults when they are what RTF writers give such
 // a template by habit (Times New Roman, 12 points).
@@ -251,11 +260,17 @@ void TDescriber::HabitsOfRoot(const TVDStyleTemplate &t, TFontInfo &text) const 
     if (Keeps("habits-of-root")) {
         return;
     }
-    // The template of the chain that sets the property.
+    // The root that gives the property, where RTF shows it so: up the chain from a template
+    // that does not set it, or that sets it as its base shows it (its entry states the same,
+    // which a paragraph template's is read as taking from its base).
     const auto giver = [&t, this](TVDFontInfoProperty property) {
         const TVDStyleTemplate *g = &t;
-        for (int32_t left = FStyle.GetStyleTemplates().GetCount();
-             g && left > 0 && !g->ValidTextProperties.Contains(property); --left) {
+        for (int32_t left = FStyle.GetStyleTemplates().GetCount(); g && g->GetParent() && left > 0;
+             --left) {
+            if (g->ValidTextProperties.Contains(property) &&
+                (g->GetKind() == vdstkText || !SameTextProperty(*g, *g->GetParent(), property))) {
+                break;
+            }
             g = g->GetParent();
         }
         return g && g->ValidTextProperties.Contains(property) && !g->GetParent() &&
@@ -363,7 +378,11 @@ std::string TDescriber::ParaStyle(int32_t paraNo, const TVDListLevel *list) cons
     DropListTabs(p, list);
     if (p.GetTabs().GetCount() == 0) {
         TabsOfBase(templ, p);
-        DropListTabs(p, list);
+        // A picture level's paragraph is written as a plain one: the reader sees no list to
+        // take the base's stops away.
+        if (!PictureMarker(list)) {
+            DropListTabs(p, list);
+        }
     }
     std::string s = ParaLook(p, FDoc.GetParaBiDiMode(paraNo) == vdbdRightToLeft, list);
     if (templates.GetCount() > 0) {

@@ -1,11 +1,13 @@
 // What style templates lost through RTF until mended: names holding ";", what a paragraph turns
-// off that its template turns on, a text direction a template turns off, and a paragraph's own
-// tab stops.
+// off that its template turns on, a text direction a template turns off, a paragraph's own
+// tab stops, a paragraph without the Normal template's stops, and a template's colours.
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/styles/VDStyle_Text.h"
+#include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTable_Cells.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
@@ -58,17 +60,28 @@ TEST_F(RoundTripTemplates, ATemplateNameHoldingASemicolonComesBackWhole) {
     }
 }
 
+// A border of one line, drawn on every side or on none.
+void SetTemplateTestBorder(TVDBorder &b, TVDBorderStyle style, gfx::TColor colour, bool sides) {
+    b.Style = style;
+    b.Width = 1;
+    b.Color = colour;
+    b.VisibleBorders.SetValues(sides, sides, sides, sides);
+}
+
 // A paragraph keeps off what its template turns on, for every paragraph property RTF states by
 // a word that is only ever on. Mended: the reader starts a paragraph from the formatting of the
 // style it names, and the writer stated only what the paragraph has on: a paragraph of the
 // Normal template that keeps its lines apart came back keeping them together, with the
-// template's spacing, background, border, heading level and direction.
+// template's spacing, background, border, heading level and direction; one whose own border
+// has no side to draw came back with the template's border.
 TEST_F(RoundTripTemplates, AParagraphKeepsOffWhatItsTemplateTurnsOn) {
     struct TCase {
         const char *Name;
         TVDParaInfoProperty Property;
         std::function<void(TCustomVDParaInfo &)> TurnOn;
         std::function<bool(const TCustomVDParaInfo &)> IsOn;
+        // What the paragraph (and the child template) has of its own that is not on.
+        std::function<void(TCustomVDParaInfo &)> Own = [](TCustomVDParaInfo &) {};
     };
     const auto option = [](const char *name, TVDParaInfoProperty property, TVDParaOption o) {
         return TCase{
@@ -93,13 +106,18 @@ TEST_F(RoundTripTemplates, AParagraphKeepsOffWhatItsTemplateTurnsOn) {
          [](const TCustomVDParaInfo &p) { return p.GetBackground().Color != gfx::clNone; }});
     cases.push_back({"border", vdpiBorder_Style,
                      [](TCustomVDParaInfo &p) {
-                         TVDBorder &b = p.GetBorder();
-                         b.Style = vdbSingle;
-                         b.Width = 1;
-                         b.Color = gfx::clRed;
-                         b.VisibleBorders.SetValues(true, true, true, true);
+                         SetTemplateTestBorder(p.GetBorder(), vdbSingle, gfx::clRed, true);
                      },
                      [](const TCustomVDParaInfo &p) { return p.GetBorder().Style != vdbNone; }});
+    // A line of no side is written as no border at all: the template's would stand.
+    cases.push_back({"border of no side", vdpiBorder_Style, cases.back().TurnOn,
+                     [](const TCustomVDParaInfo &p) {
+                         return p.GetBorder().Style != vdbNone &&
+                                !p.GetBorder().VisibleBorders.IsAllEqual(false);
+                     },
+                     [](TCustomVDParaInfo &p) {
+                         SetTemplateTestBorder(p.GetBorder(), vdbDouble, gfx::clBlue, false);
+                     }});
     cases.push_back({"line spacing", vdpiLineSpacing,
                      [](TCustomVDParaInfo &p) {
                          p.SetLineSpacingType(vdlsPercent);
@@ -132,9 +150,11 @@ TEST_F(RoundTripTemplates, AParagraphKeepsOffWhatItsTemplateTurnsOn) {
                 templ->SetKind(vdstkPara);
                 templ->SetParentId(normal.GetId());
                 templ->ValidParaProperties = set;
+                c.Own(templ->GetParaStyle());
             }
             TParaInfo &para = source.GetParaStyles().GetItem(0);
             para.SetStyleTemplateId(templ->GetId());
+            c.Own(para);
             TVDStyleTemplate::UpdateModifiedParaStyleProperties(templ, para);
             ASSERT_FALSE(c.IsOn(para)) << what;
             test::TTestDocument doc(&source);
@@ -256,6 +276,145 @@ TEST_F(RoundTripTemplates, AParagraphsOwnTabStopsAreAllItsStops) {
             EXPECT_EQ(TabStopTwips(sheet, sheet.GetParaStyles().GetItem(d->GetItem(0)->ParaNo)),
                       c.Own)
                 << c.Name << (d == &read ? "" : ", read again");
+        }
+    }
+}
+
+// A colour a template gives comes back from RTF where its base gives the rest of the property
+// (a border's line): every colour a template gives. Mended: the colour table took a template's
+// border colour only where the template drew a line of its own, so a colour given under its
+// base's line was written as no colour of the table and came back as the text's.
+TEST_F(RoundTripTemplates, AColourATemplateGivesComesBackUnderItsBasesProperty) {
+    constexpr gfx::TColor kColour = gfx::TColor(0xC00000);
+    struct TCase {
+        const char *Name;
+        std::function<void(TVDStyleTemplate &)> Give;
+        std::function<gfx::TColor(const TVDStyleTemplate &)> Shown;
+    };
+    const auto paraColour = [](gfx::TColor(get)(const TParaInfo &)) {
+        return [get](const TVDStyleTemplate &t) {
+            TParaInfo shown(nullptr);
+            TVDStyleTemplate::ApplyToParaStyle(&t, shown);
+            return get(shown);
+        };
+    };
+    const auto textColour = [](gfx::TColor(get)(const TFontInfo &)) {
+        return [get](const TVDStyleTemplate &t) {
+            TFontInfo shown(nullptr);
+            TVDStyleTemplate::ApplyToTextStyle(&t, shown, nullptr);
+            return get(shown);
+        };
+    };
+    const TCase cases[] = {
+        {"border colour",
+         [](TVDStyleTemplate &t) {
+             t.GetParaStyle().GetBorder().Color = kColour;
+             t.ValidParaProperties.Include(vdpiBorder_Color);
+         },
+         paraColour([](const TParaInfo &p) { return p.GetBorder().Color; })},
+        {"background",
+         [](TVDStyleTemplate &t) {
+             t.GetParaStyle().GetBackground().Color = kColour;
+             t.ValidParaProperties.Include(vdpiBackground_Color);
+         },
+         paraColour([](const TParaInfo &p) { return p.GetBackground().Color; })},
+        {"text colour",
+         [](TVDStyleTemplate &t) {
+             t.GetTextStyle().SetColor(kColour);
+             t.ValidTextProperties.Include(vdfiColor);
+         },
+         textColour([](const TFontInfo &f) { return f.GetColor(); })},
+        {"text background",
+         [](TVDStyleTemplate &t) {
+             t.GetTextStyle().SetBackColor(kColour);
+             t.ValidTextProperties.Include(vdfiBackColor);
+         },
+         textColour([](const TFontInfo &f) { return f.GetBackColor(); })},
+    };
+    for (const TCase &c : cases) {
+        TVDStyle source(nullptr);
+        TVDStyleTemplate &normal = source.GetStyleTemplates().Add();
+        normal.SetName(u"Normal");
+        SetTemplateTestBorder(normal.GetParaStyle().GetBorder(), vdbSingle, gfx::clRed, true);
+        normal.ValidParaProperties = {
+            vdpiBorder_Style,   vdpiBorder_Color,     vdpiBorder_Width,     vdpiBorder_Vis_Left,
+            vdpiBorder_Vis_Top, vdpiBorder_Vis_Right, vdpiBorder_Vis_Bottom};
+        TVDStyleTemplate &child = source.GetStyleTemplates().Add();
+        child.SetName(u"Child");
+        child.SetKind(vdstkParaText);
+        child.SetParentId(normal.GetId());
+        c.Give(child);
+        ASSERT_EQ(c.Shown(child), kColour) << c.Name;
+        test::TTestDocument doc(&source);
+        doc.StyleTemplates = true;
+        doc.AddNL(u"x", 0, 0);
+
+        TVDStyle style(nullptr);
+        test::TTestDocument read(&style);
+        ASSERT_EQ(ReadWithTemplates(doc, read), rtf_ec_OK) << c.Name;
+        const TVDStyleTemplate *readChild = style.GetStyleTemplates().FindItemByName(u"Child");
+        ASSERT_NE(readChild, nullptr) << c.Name;
+        EXPECT_EQ(c.Shown(*readChild), kColour) << c.Name;
+    }
+}
+
+// The paragraph style of the first paragraph: in the main text, or in the first cell of the
+// first table.
+const TParaInfo &StopsParagraphStyle(TCustomVDData &doc, bool inCell) {
+    const TVDStyle &sheet = *doc.GetVDStyle();
+    for (int32_t i = 0; inCell && i < doc.ItemCount(); ++i) {
+        if (auto *table = dynamic_cast<TVDTableItemInfo *>(doc.GetItem(i))) {
+            return sheet.GetParaStyles().GetItem(table->GetCells(0, 0)->GetItem(0)->ParaNo);
+        }
+    }
+    return sheet.GetParaStyles().GetItem(doc.GetItem(0)->ParaNo);
+}
+
+// A paragraph without tab stops comes back without them where the Normal template has some,
+// whether it is in Normal or in no template (which RTF reads as Normal), in the main text or in
+// a cell, through RTF once and twice. Mended: the writer named the Normal template's style
+// sheet entry, whose stops the reader gives a paragraph that states none (RTF has no word that
+// takes a style's stop away): a paragraph of Normal came back with them, and one of no template
+// came back in Normal without them and with them on the next way.
+TEST_F(RoundTripTemplates, AParagraphWithoutTheNormalTemplatesTabStopsComesBackWithoutThem) {
+    for (const bool inNormal : {true, false}) {
+        for (const bool inCell : {false, true}) {
+            const std::string what = std::string(inNormal ? "in Normal" : "in no template") +
+                                     (inCell ? ", in a cell" : ", in the main text");
+            TVDStyle source(nullptr);
+            TVDStyleTemplate &normal = source.GetStyleTemplates().Add();
+            normal.SetName(u"Normal");
+            AddTabStops(source, normal.GetParaStyle(), {720});
+            normal.ValidParaProperties.Include(vdpiTabs);
+            TParaInfo &para = source.GetParaStyles().GetItem(0);
+            para.SetStyleTemplateId(inNormal ? normal.GetId() : 0);
+            test::TTestDocument doc(&source);
+            doc.StyleTemplates = true;
+            if (inCell) {
+                auto table = TVDTableItemInfo::CreateEx(1, 1, &doc);
+                table->GetCells(0, 0)->Clear();
+                table->GetCells(0, 0)->AddNL(u"x\ty", 0, 0);
+                table->ParaNo = 0;
+                doc.AddItem(u"", std::move(table));
+                doc.AddNL(u"z", 0, 0);
+            } else {
+                doc.AddNL(u"x\ty", 0, 0);
+            }
+
+            TVDStyle style(nullptr), again(nullptr);
+            test::TTestDocument read(&style), readAgain(&again);
+            ASSERT_EQ(ReadWithTemplates(doc, read), rtf_ec_OK) << what;
+            ASSERT_EQ(ReadWithTemplates(read, readAgain), rtf_ec_OK) << what;
+            for (test::TTestDocument *d : {&read, &readAgain}) {
+                ASSERT_GT(d->ItemCount(), 0) << what;
+                const TParaInfo &readPara = StopsParagraphStyle(*d, inCell);
+                const std::string way = what + (d == &read ? "" : ", read again");
+                EXPECT_EQ(TabStopTwips(*d->GetVDStyle(), readPara), std::vector<int32_t>{}) << way;
+                const TVDStyleTemplate *readNormal =
+                    d->GetVDStyle()->GetStyleTemplates().FindItemByName(u"Normal");
+                ASSERT_NE(readNormal, nullptr) << way;
+                EXPECT_EQ(readPara.GetStyleTemplateId(), readNormal->GetId()) << way;
+            }
         }
     }
 }

@@ -34,6 +34,14 @@ TEST_P(FormatRoundTrip, EveryFormatKeepsTheDocument) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FormatRoundTrip, testing::Range(1u, 41u));
 
+// Seeds beyond those that found a fault, each the smallest of its kind: a paragraph of a picture
+// list under a template with tab stops left of its text (196), one of no template or of Normal
+// without the Normal template's stops (70, 123), and a template's border colour under its base's
+// line (385), a paragraph template giving the font or charset again that its root gives by
+// habit (415, 1540), and a paragraph with a border of no side in a bordered template (1818).
+INSTANTIATE_TEST_SUITE_P(SeedsOfMendedFaults, FormatRoundTrip,
+                         testing::Values(70u, 123u, 196u, 385u, 415u, 1540u, 1818u));
+
 // The background of a table's paragraph style does not come back from RTF (the cells keep
 // theirs). Mended: the check did not describe it, so neither its table of limits nor the
 // README's named the loss; the check describes it now, and it is a limit of RTF.

@@ -151,7 +151,8 @@ void AddStyleTemplateColors(const TVDStyleTemplateCollection &templates,
             }
         }
         const TVDSTParaInfo &para = t.GetParaStyle();
-        if (t.ValidParaProperties.Contains(vdpiBorder_Color) && para.GetBorder().Style != vdbNone) {
+        // Whether or not the template draws a line of its own: the line may be its base's.
+        if (t.ValidParaProperties.Contains(vdpiBorder_Color)) {
             rtfTables.AddColor(para.GetBorder().Color);
         }
         if (t.ValidParaProperties.Contains(vdpiBackground_Color)) {

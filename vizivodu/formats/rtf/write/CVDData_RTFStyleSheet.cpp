@@ -120,8 +120,9 @@ AnsiString ParaOffWords(const TParaInfo &entry, const TParaInfo &para,
         automatic >= 0) {
         s += "\\cbpat" + std::to_string(automatic);
     }
+    // A border without a side to draw is not written: the entry's would stand.
     const auto bordered = [](const TVDBorder &b) {
-        return b.Style != vdbNone && b.Color != gfx::clNone;
+        return b.Style != vdbNone && b.Color != gfx::clNone && !b.VisibleBorders.IsAllEqual(false);
     };
     if (bordered(entry.GetBorder()) && !bordered(para.GetBorder())) {
         s += "\\box\\brdrnone";

@@ -88,6 +88,25 @@ const TVDListLevel *MarkerLevel(TCustomVDItemInfo *marker, const TVDStyle &style
 
 } // namespace
 
+bool TVDRTFDocWriter::KeepsOffNormalTabs(const TParaInfo &para, TVDStyleLength minTab) {
+    const TVDStyleTemplate *normal = FStyle.GetStyleTemplates().GetNormalStyleTemplate();
+    if (!normal || para.GetStyleTemplateId() != normal->GetId()) {
+        return false;
+    }
+    const TVDTabInfos &tabs = para.GetTabs();
+    for (int32_t i = 0; i < tabs.GetCount(); ++i) {
+        if (tabs.GetItem(i).GetPosition() >= minTab) {
+            return false;
+        }
+    }
+    if (!FNormalGivesTabs) {
+        TParaInfo shown(nullptr);
+        TVDStyleTemplate::ApplyToParaStyle(normal, shown);
+        FNormalGivesTabs = shown.GetTabs().GetCount() > 0;
+    }
+    return *FNormalGivesTabs;
+}
+
 const AnsiString &TVDRTFDocWriter::EntryOffWords(const TVDStyleTemplate &templ, int32_t index) {
     const auto found = FEntryOffWords.find(index);
     if (found != FEntryOffWords.end()) {
@@ -102,13 +121,18 @@ const AnsiString &TVDRTFDocWriter::EntryOffWords(const TVDStyleTemplate &templ, 
 void TVDRTFDocWriter::WriteParaFormatting(int32_t index, TCustomVDItemInfo *marker,
                                           bool inStyleSheet) {
     const TParaInfos &paras = FStyle.GetParaStyles();
+    const int32_t styleIndex = index >= 0 && index < paras.GetCount() ? index : 0;
+    const TParaInfo &para = paras.GetItem(styleIndex);
+    const TVDListLevel *level = MarkerLevel(marker, FStyle);
+    // Stops left of a list's text are not written: they would take the tab after its number.
+    const TVDStyleLength minTab = level ? level->GetFirstIndent() + level->GetLeftIndent() : 0;
     // The template whose style sheet entry the paragraph names.
     const TVDStyleTemplate *entry = nullptr;
     if (!inStyleSheet) {
         if (FData.UseStyleTemplates()) {
             const int32_t number =
-                index >= 0 && index < paras.GetCount()
-                    ? TemplateStyleSheetIndex(paras.GetItem(index).GetStyleTemplateId(), false)
+                index >= 0 && index < paras.GetCount() && !KeepsOffNormalTabs(para, minTab)
+                    ? TemplateStyleSheetIndex(para.GetStyleTemplateId(), false)
                     : -1;
             if (number >= 0) {
                 RTFWrite(FStream, "\\s" + std::to_string(number));
@@ -129,11 +153,7 @@ void TVDRTFDocWriter::WriteParaFormatting(int32_t index, TCustomVDItemInfo *mark
         FCharsReset = true;
         FCharsHidden = false;
     }
-    const int32_t styleIndex = index >= 0 && index < paras.GetCount() ? index : 0;
-    const TParaInfo &para = paras.GetItem(styleIndex);
     AnsiString fili;
-    TVDStyleLength minTab = 0;
-    const TVDListLevel *level = MarkerLevel(marker, FStyle);
     // A list's indent lies where its lines start: at the right side of a right-to-left paragraph
     // (as the layout puts it and readers take it), whose left keeps the paragraph's own.
     const bool rtl = level && FData.GetParaBiDiMode(styleIndex) == vdbdRightToLeft;
@@ -142,9 +162,7 @@ void TVDRTFDocWriter::WriteParaFormatting(int32_t index, TCustomVDItemInfo *mark
         fili =
             "\\li" + std::to_string(FStyle.GetAsTwips(left)) + "\\fi" +
             std::to_string(FStyle.GetAsTwips(level->GetMarkerIndent() - level->GetLeftIndent())) +
-            "\\jclisttab\\tx" +
-            std::to_string(FStyle.GetAsTwips(level->GetFirstIndent() + level->GetLeftIndent()));
-        minTab = level->GetFirstIndent() + level->GetLeftIndent();
+            "\\jclisttab\\tx" + std::to_string(FStyle.GetAsTwips(minTab));
     }
     if (!inStyleSheet) {
         FLastListLevel = level;

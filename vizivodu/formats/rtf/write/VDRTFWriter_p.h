@@ -8,6 +8,7 @@
 #include "vizivodu/styles/VDStyle_Borders.h"
 #include "vizivodu/styles/VDStyle_Text.h"
 
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -157,6 +158,10 @@ private:
     // ParaOffWords of paragraph style index after the entry of its template, found once a
     // style.
     const AnsiString &EntryOffWords(const TVDStyleTemplate &templ, int32_t index);
+    // Whether a paragraph in the Normal template states none of the stops that template gives:
+    // it is written without the style's number, which would bring them (RTF has no word that
+    // takes a style's stop away), and read without one it is in Normal all the same.
+    bool KeepsOffNormalTabs(const TParaInfo &para, TVDStyleLength minTab);
     void WriteListTable(TCustomVDData *const headers[6]);
     void WriteListLevel(int32_t listNo, TVDListLevel &level);
     void WriteListOverrides(TCustomVDData *const headers[6], const std::vector<int32_t> &listIds);
@@ -209,6 +214,8 @@ private:
     bool FCharsHidden = false;
     int32_t FLastDirPara = -1;
     std::unordered_map<int32_t, AnsiString> FEntryOffWords;
+    // Whether the Normal template gives tab stops, found once.
+    std::optional<bool> FNormalGivesTabs;
     // The paragraph formatting in force asks a page break (\\pagebb), which stands until a
     // "\\pard": the next paragraph states its own.
     bool FPageBreakInForce = false;
