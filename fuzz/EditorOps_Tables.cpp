@@ -408,7 +408,9 @@ void TProgram::TableMore(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t c
             if ((d & 8) == 0) {
                 TVDMemoryStream stream;
                 source->SaveFormattingToStream(stream);
-                stream.SetPosition(0);
+                // The -1 that opens an item's formatting is read by the list of draw items
+                // that holds it, before the item reads the rest.
+                stream.SetPosition(4);
                 t.LoadFormattingFromStream(stream);
             }
             W.Main().Format();
