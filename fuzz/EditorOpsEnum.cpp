@@ -117,6 +117,7 @@ const TTableOp TableOps[] = {
     {"RowResized", true, 15, 2, 0, 60, false, false, 0},
     {"SelectedCellsArrowKey", true, 16, 0, 0, 2, false, false, 1},
     {"PropertiesOfAnother", true, 16, 0, 0, 4 | 8, false, false, 0},
+    {"RowsFilledOutsideUndo", true, 16, 0, 0, 0x10 | 6 << 5, true, false, 0},
 };
 
 std::vector<TBytes> TableSetup(const TTableOp &o, uint8_t which) {

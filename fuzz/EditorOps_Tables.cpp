@@ -1,7 +1,9 @@
-// The editor programs' table operations: the selection, the cell editor, rows and columns, and
-// the cell, row and table setters (fuzz/EditorProgram.h).
+// The editor programs' table operations: the selection, the cell editor, rows and columns, the
+// cell, row and table setters, and the table's calls outside the editor's commands
+// (fuzz/EditorProgram.h).
 #include "fuzz/EditorProgram.h"
 
+#include "vizivodu/document/VDItem_Control.h"
 #include "vizivodu/tables/VDTable_Cells.h"
 
 #include "platform/gfx/Bitmap.h"
@@ -325,7 +327,8 @@ void TProgram::CellOp() {
 // 14 a string property of the cell written outside the undo lists; 15 the row resized to d
 // pixels; 16 with cells selected, an arrow key on the table (d % 4), the selection's queries
 // read; d & 4 instead: the formatting of another table of the same grid (else its own) read
-// into it through a stream, or (d & 8) the first other table's properties taken.
+// into it through a stream, or (d & 8) the first other table's properties taken; d & 16
+// instead: the calls of TProgram::TableRest (d >> 5).
 void TProgram::TableMore(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t c, uint8_t d) {
     switch (kind) {
     case 12:
@@ -384,6 +387,10 @@ void TProgram::TableMore(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t c
         t.ResizeRow(r, d);
         break;
     default:
+        if (d & 0x10) {
+            TableRest(t, d >> 5, r, c);
+            break;
+        }
         if (d & 4) {
             FEdit = false;
             Unrecorded();
@@ -408,7 +415,9 @@ void TProgram::TableMore(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t c
             if ((d & 8) == 0) {
                 TVDMemoryStream stream;
                 source->SaveFormattingToStream(stream);
-                stream.SetPosition(0);
+                // The -1 that opens an item's formatting is read by the list of draw items
+                // that holds it, before the item reads the rest.
+                stream.SetPosition(4);
                 t.LoadFormattingFromStream(stream);
             }
             W.Main().Format();
@@ -424,6 +433,154 @@ void TProgram::TableMore(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t c
         t.KeyDown(arrows[d % 4], d & 8);
         W.Innermost().Invalidate();
         break;
+    }
+}
+
+// The table's calls an application makes outside the editor's commands, as kind says: 0 its
+// queries, with rows past either end (they change nothing); 1 stored column widths laid out and
+// taken away again; 2 its lengths converted to twips and back; 3 its cells' text and paragraph
+// styles all renumbered to style 0 and back; 4 the focus moved through its cells' controls, set
+// on cell (r, c), put on the first control and cleared; 5 the main editor's soft page breaks
+// shown where the printing component (TOp::Print) cut its pages, then cleared; from 6 on the
+// two rows after row r inserted and filled outside the undo lists, the filling recorded.
+void TProgram::TableRest(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t c) {
+    const int32_t rows = t.GetRowCount();
+    switch (kind) {
+    case 0: {
+        FEdit = false;
+        const std::string before = W.NativeBytes();
+        for (int32_t row : {-2, -1, 0, r, rows - 1, rows, rows + 1}) {
+            (void)t.GetSoftPageBreakDY(row);
+            (void)t.IsRowBoundaryClear(row);
+            (void)t.HasPageBreakBefore(row, -1);
+            (void)t.HasPageBreakBefore(-1, row);
+            (void)t.HasPageBreakBefore(row, row + 1);
+        }
+        (void)t.GetWidth(W.Main().GetStyle());
+        (void)t.GetHeight(W.Main().GetStyle());
+        (void)t.GetHorzFramingWidth();
+        (void)t.GetStreamSaveInfo();
+        (void)t.IsSemiTransparentBackground();
+        rtl::UnicodeString value;
+        for (int p = 0; p <= VDExtraItemStrPropertyLast + 1; ++p) {
+            (void)t.GetExtraStrProperty(TVDExtraItemStrProperty(p), value);
+        }
+        if (W.NativeBytes() != before) {
+            Fail("the table's queries changed the document");
+        }
+        break;
+    }
+    case 1: {
+        // Stored widths are not saved: kept, they would lay the table out unlike its bytes.
+        FEdit = false;
+        auto widths = std::make_unique<TVDTableStoredColWidths>();
+        widths->ppxDevice = 192;
+        widths->TableWidth = 100 + 20 * c;
+        for (int32_t col = 0; col < t.GetColCount(); ++col) {
+            widths->ColWidths.Add(30 + 10 * ((col + r) % 3));
+        }
+        const std::weak_ptr<const char> life = t.GetRows().LifeToken();
+        t.SetStoredColWidths(std::move(widths));
+        W.Main().Format();
+        W.PaintAndScroll();
+        if (Alive(life)) {
+            t.SetStoredColWidths(nullptr);
+            W.Main().Format();
+        }
+        break;
+    }
+    case 2:
+        FEdit = false;
+        Unrecorded();
+        t.ConvertToDifferentUnits(vdstuTwips, W.Main().GetStyle(), r & 1);
+        t.ConvertToDifferentUnits(vdstuPixels, W.Main().GetStyle(), r & 1);
+        W.Main().Format();
+        break;
+    case 3: {
+        // Renumbered and back, as undo does it: the old numbers collected and given back.
+        FEdit = false;
+        TVDStyle &style = *W.Main().GetStyle();
+        TVDIntegerList toZero, oldText, oldPara;
+        const int32_t count =
+            std::max(style.GetTextStyles().GetCount(), style.GetParaStyles().GetCount());
+        for (int32_t i = 0; i < count; ++i) {
+            toZero.Add(0);
+        }
+        int32_t index = 0;
+        t.ChangeTextStyles(&toZero, nullptr, &oldText, index);
+        index = 0;
+        t.ChangeParagraphStyles(&toZero, nullptr, &oldPara, index);
+        index = 0;
+        t.ChangeTextStyles(nullptr, &oldText, nullptr, index);
+        index = 0;
+        t.ChangeParagraphStyles(nullptr, &oldPara, nullptr, index);
+        W.Main().Format();
+        break;
+    }
+    case 4: {
+        FEdit = false;
+        TCustomVDData *top = nullptr;
+        int32_t topItemNo = -1;
+        const bool forward = (r + c) % 2 == 0;
+        if (t.MoveFocus(forward, top, topItemNo)) {
+            (void)t.MoveFocus(forward, top, topItemNo);
+        }
+        if (t.GetCells(r, c)) {
+            t.SetFocusedCell(r, c, topItemNo, dynamic_cast<TCustomVDFormattedData *>(top));
+        }
+        ui::TControl *control = nullptr;
+        for (int32_t row = 0; row < rows && !control; ++row) {
+            for (int32_t col = 0; col < t.GetColCount() && !control; ++col) {
+                TVDTableCellData *cell = t.GetCells(row, col);
+                for (int32_t i = 0; cell && i < cell->ItemCount() && !control; ++i) {
+                    if (auto *item = dynamic_cast<TVDControlItemInfo *>(cell->GetItem(i))) {
+                        control = item->GetControl();
+                    }
+                }
+            }
+        }
+        (void)t.AdjustFocusToControl(control ? control : &W.Main(), top, topItemNo);
+        t.ClearFocus();
+        W.Innermost().Invalidate();
+        break;
+    }
+    case 5: {
+        // Soft page breaks shown where the printing component cut the pages (a page break in
+        // a table lies at the top of its row), then taken away.
+        FEdit = false;
+        TViziVoduEdit &main = W.Main();
+        if (!W.Print || !W.Print->GetReady() || W.Print->GetSourceViziVodu() != &main) {
+            break;
+        }
+        const TVDOptions options = main.GetOptions();
+        TVDOptions shown = options;
+        shown.Include(vdoShowPageBreaks);
+        main.SetOptions(shown);
+        main.AssignSoftPageBreaks(W.Print.get());
+        W.PaintAndScroll();
+        main.ClearSoftPageBreaks();
+        main.SetOptions(options);
+        break;
+    }
+    default: {
+        const std::weak_ptr<const char> life = t.GetRows().LifeToken();
+        const int32_t row = std::min(r + 1, rows);
+        FEdits = 2;
+        t.InsertRows(row, 2, -1, false);
+        // Only new rows are filled: a read-only editor or a handler may have refused them.
+        if (!Alive(life) || t.GetRowCount() != rows + 2) {
+            break;
+        }
+        for (int32_t filled = row; filled < row + 2; ++filled) {
+            for (int32_t col = 0; col < t.GetColCount(); ++col) {
+                if (TVDTableCellData *cell = t.GetCells(filled, col)) {
+                    cell->AddNL(u"filled", 0, 0);
+                }
+            }
+        }
+        t.DoAfterFillingRows(row, 2);
+        break;
+    }
     }
 }
 

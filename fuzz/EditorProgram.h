@@ -113,6 +113,7 @@ private:
     void CellOp();
     void TableWide(TVDTableItemInfo &t, uint8_t kind, uint8_t value);
     void TableMore(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t c, uint8_t d);
+    void TableRest(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t c);
     void LoadOp();
     void EditorOp();
     // The caret's item and the editor's own setters (fuzz/EditorOps_Items.cpp).

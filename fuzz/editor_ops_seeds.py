@@ -56,6 +56,10 @@ CELL = {"BestHeight": 0, "Rotation": 1, "Options": 2, "Borders": 3, "BorderColor
         "SaveOrRestoreInplace": 9, "HintOrTag": 10, "BestWidth": 11, "TableFields": 12,
         "BackgroundStyleOrFile": 13, "CellStringWritten": 14, "RowResized": 15,
         "SelectionKeyOrFormatting": 16}
+# The table's calls outside the editor's commands (TProgram::TableRest): SelectionKeyOrFormatting
+# with bit 16 of d, the call in d >> 5.
+REST = {"Queries": 0, "StoredWidths": 1, "Units": 2, "Renumber": 3, "Focus": 4,
+        "SoftPageBreaks": 5, "FillRows": 6}
 # Loads (TProgram::LoadOp): kind, then the cut (of 256, 0 whole) and the options.
 LOAD = {"LoadVDF": 0, "LoadRTF": 1, "LoadFromStreamEx": 2, "LoadText": 3, "LoadTextW": 4,
         "AppendOrInsertVDF": 5, "InsertVDFEd": 6, "InsertRTFEd": 7, "InsertFileEd": 8,
@@ -124,6 +128,10 @@ def hook_on(event, editor=MAIN, shape="One", loop=False):
 
 def cell_op(op, which=0, a=0, b=0, d=0):
     return ("Cell", which, CELL[op], a, b, d)
+
+
+def table_rest(call, which=0, a=0, b=0):
+    return cell_op("SelectionKeyOrFormatting", which, a, b, 0x10 | (REST[call] << 5))
 
 
 def nest(row=2, col=2, inner_row=0, inner_col=0, new=False, which=0):
@@ -931,6 +939,56 @@ EDITOR_OPS["print-settings-header-preview-zoom-and-page-queries"] = [
     ("Preview", PREVIEW["Setting"], 6), ("Preview", PREVIEW["HeaderFooter"], 0),
     ("Preview", PREVIEW["PreviewSetting"], 0), ("Preview", PREVIEW["PageQueries"], 1),
     ("Preview", PREVIEW["Component"], 3)]
+
+# The table's operations no other seed reaches, each with the checks after it: the selected
+# merged cell unmerged, partly selected cells emptied, cell setters (light border colour,
+# background style, tag, background picture's file), a row's page break and the printing
+# options paginated, the table's formatting read back through a stream, a list applied to
+# selected cells, a cell's background picture painted under its open editor, a column rule
+# dragged with the mouse.
+EDITOR_OPS["table-selected-merged-cell-unmerged"] = [
+    table("Select", a=0, b=0, d=0), table("UnmergeSelectedCells", d=3), ("Undo",), ("Redo",)]
+EDITOR_OPS["table-partly-selected-cells-emptied"] = [
+    table("Select", a=2, b=0, d=3), cell_op("DeletePartiallySelected"), ("Undo",), ("Redo",)]
+EDITOR_OPS["cell-light-border-background-style-tag-and-picture-file"] = [
+    cell_op("BorderColor", a=2, d=2), cell_op("OpacityOrBackgroundStyle", a=2, d=2),
+    cell_op("HintOrTag", a=2, d=2), cell_op("BackgroundStyleOrFile", a=2, d=2), ("Undo",),
+    ("Redo",)]
+EDITOR_OPS["row-page-break-and-printing-options-paginated"] = [
+    cell_op("Row", a=2, d=13), cell_op("TableFields", d=1 | 4 | 8 | 16 | 32), ("Print", 0, 0),
+    ("Print", 2, 0), ("Print", 3, 0)]
+EDITOR_OPS["table-formatting-read-back-through-a-stream"] = [
+    cell_op("SelectionKeyOrFormatting", d=4), nest(), cell_op("SelectionKeyOrFormatting", which=1, d=4)]
+EDITOR_OPS["list-applied-to-selected-cells"] = [
+    table("Select", a=2, b=0, d=3), ("Style", 4, 0, 0), ("Undo",), ("Redo",)]
+EDITOR_OPS["cell-background-picture-painted-under-its-open-editor"] = [
+    table("CellBackground", a=2, b=0, d=1), table("EditCell", a=2, b=0),
+    ("Editor", EDITOR["Paint"], 0)]
+EDITOR_OPS["column-rule-dragged-with-the-mouse"] = [
+    ("MouseDown", cell(0, 2, 1, 2), 0), ("MouseMove", cell(0, 2, 2, 2)),
+    ("Editor", EDITOR["Paint"], 0), ("MouseMove", cell(0, 2, 2, 0)),
+    ("Editor", EDITOR["Paint"], 0), ("MouseUp", cell(0, 2, 2, 0))]
+# The table's calls outside the editor's commands (TProgram::TableRest), on the outer table and
+# on the nested one.
+EDITOR_OPS["table-queries-with-rows-past-either-end"] = [
+    table_rest("Queries", a=2), cell_op("Row", a=2, d=13), table_rest("Queries", a=1),
+    nest(), table_rest("Queries", which=1)]
+EDITOR_OPS["table-stored-column-widths"] = [
+    table_rest("StoredWidths", a=1, b=1), nest(), table_rest("StoredWidths", which=1)]
+EDITOR_OPS["table-lengths-converted-to-twips-and-back"] = [
+    table("EditCell", a=2, b=0), table_rest("Units", a=1), table_rest("Units", a=0)]
+EDITOR_OPS["table-styles-renumbered-and-back"] = [
+    table("EditCell", a=2, b=0), ("Style", 0, 3, 0), ("Style", 1, 1, 0),
+    table("CloseInplaceEditor", d=1), table_rest("Renumber"), ("Undo",), ("Redo",)]
+EDITOR_OPS["table-focus-through-a-cells-control"] = [
+    table("EditCell", a=2, b=0), ("Insert", 4, 0), table("CloseInplaceEditor", d=1),
+    table_rest("Focus", a=2, b=0), table_rest("Focus", a=1, b=0), ("Editor", EDITOR["Paint"], 0)]
+EDITOR_OPS["table-rows-filled-outside-undo"] = [
+    table_rest("FillRows", a=1), ("Undo",), ("Redo",), ("Undo",), ("Undo",)]
+EDITOR_OPS["table-soft-page-breaks-across-tall-rows"] = [
+    table("InsertRows", a=2, d=1)] * 4 + [
+    cell_op("RowResized", a=row, d=255) for row in range(7)] + [
+    ("Print", 0, 0), ("Print", 2, 0), table_rest("SoftPageBreaks")]
 
 EDITOR_OPS_FINDINGS = {}
 

@@ -439,7 +439,8 @@ bool TVDTableItemInfo::IsCellUnderlayTransparent(int32_t row, int32_t col) {
 // ---- Heading rows ----
 
 bool TVDTableItemInfo::IsRowBoundaryClear(int32_t aRow) {
-    if (aRow == GetRowCount()) {
+    // No cell crosses the table's top or bottom, nor a boundary outside it.
+    if (aRow < 0 || aRow >= GetRowCount()) {
         return true;
     }
     int32_t col = GetColCount() - 1;
@@ -469,7 +470,8 @@ bool TVDTableItemInfo::HasPageBreakBefore(int32_t firstRow, int32_t lastRow) {
         firstRow =
             (CanUseHeadingRowCount() ? std::min(GetHeadingRowCount(), GetRowCount()) : 0) + 1;
     }
-    if (lastRow < 0) {
+    // Rows past the end hold no break: only those that exist are looked at.
+    if (lastRow < 0 || lastRow >= GetRowCount()) {
         lastRow = GetRowCount() - 1;
     }
     for (int32_t r = firstRow; r <= lastRow; ++r) {

@@ -532,6 +532,37 @@ TEST_F(Table, PageBreaksBeforeRowsAfterTheHeading) {
     EXPECT_TRUE(table->HasPageBreakBefore(0, 0));
 }
 
+// Rows named past either end of the table hold no break: the query looks at the rows that exist
+// (it raised a list index error for a row past the end). The other queries by row answer for
+// any row: a soft page break's place, a row boundary no cell crosses.
+TEST_F(Table, RowQueriesAnswerForRowsPastEitherEnd) {
+    auto table = TVDTableItemInfo::CreateEx(3, 1, &Doc);
+    for (int32_t row : {-2, -1, 3, 4}) {
+        EXPECT_NO_THROW((void)table->GetSoftPageBreakDY(row)) << row;
+        bool clear = false;
+        EXPECT_NO_THROW(clear = table->IsRowBoundaryClear(row)) << row;
+        EXPECT_TRUE(clear) << row;
+    }
+}
+
+TEST_F(Table, PageBreakQueriesLookOnlyAtRowsThatExist) {
+    auto table = TVDTableItemInfo::CreateEx(3, 1, &Doc);
+    table->SetRowPageBreakBefore(true, 2);
+    const struct {
+        int32_t First, Last;
+        bool Break;
+    } cases[] = {
+        {0, 3, true},   {2, 9, true},  {3, 5, false}, {9, -1, false}, {-1, 3, true},
+        {-5, 1, false}, {-5, 2, true}, {0, 1, false}, {-1, -1, true}, {4, 2, false},
+    };
+    for (const auto &c : cases) {
+        bool found = false;
+        EXPECT_NO_THROW(found = table->HasPageBreakBefore(c.First, c.Last))
+            << c.First << ".." << c.Last;
+        EXPECT_EQ(found, c.Break) << c.First << ".." << c.Last;
+    }
+}
+
 // ---- Setters ----
 
 TEST_F(Table, CellSettersFlagTheTableAndVisibleBordersOnlyWhenTheyChange) {
