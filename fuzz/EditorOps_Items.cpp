@@ -634,9 +634,7 @@ void TProgram::EditorMore() {
             Fail("the editor lost its handler of item text edits");
         }
         e.TypeTextForTesting(u"e");
-        if (W.Holds(e) || &e == &W.Main()) {
-            W.Main().SetOnItemTextEdit(nullptr);
-        }
+        W.Main().SetOnItemTextEdit(nullptr);
         break;
     }
     case 7: {

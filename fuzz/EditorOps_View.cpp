@@ -122,8 +122,7 @@ void TProgram::EditorOp() {
 // instead); 1 its page; 2 its zoom; 3 its first, last, next or previous page; 4 it painted; 5
 // the component's picture of a page; 6 a page's native bytes read into another viewer; 7 the
 // first page printed to the PDF printer; 8 to 12 TProgram::PrintMore.
-void TProgram::PreviewOp() {
-    const uint8_t kind = B() % 13, a = B();
+TVDPrint &TProgram::PaginatedPrint() {
     if (!W.Print) {
         W.Print = std::make_unique<TVDPrint>(nullptr);
         W.Print->AssignSource(&W.Main());
@@ -135,6 +134,12 @@ void TProgram::PreviewOp() {
         print.FormatPages();
     }
     FPaginatedAt = FOperations;
+    return print;
+}
+
+void TProgram::PreviewOp() {
+    const uint8_t kind = B() % 13, a = B();
+    TVDPrint &print = PaginatedPrint();
     const int32_t pages = print.GetReady() ? print.GetPagesCount() : 0;
     const int32_t page = pages > 0 ? 1 + a % pages : 0;
     if (kind == 0) {
@@ -397,22 +402,15 @@ void TProgram::PrintMore(uint8_t kind, uint8_t a, int32_t page) {
     }
 }
 
-// The printing component paginated as for the preview (TProgram::PreviewOp); kind % 3: 0 the
+// The printing component paginated (TProgram::PaginatedPrint); kind % 3: 0 the
 // first and last printed pages of the items from a % 16 - 1 to a / 16 - 1 (past the end too),
 // which must lie in the pages; 1 each page that starts inside a table gives its breaks to the
 // main document's items, and the editor paints them; 2 the preview made, zoomed to a percent
-// from a (0 and beyond the largest too) and to a fit (a & 3), and its view updated.
+// from a (0 and beyond the largest too) and (a & 4) given zoom mode (a >> 3) % 3, and its view
+// updated.
 void TProgram::Pages() {
     const uint8_t kind = B() % 3, a = B();
-    if (!W.Print) {
-        W.Print = std::make_unique<TVDPrint>(nullptr);
-        W.Print->AssignSource(&W.Main());
-    }
-    TVDPrint &print = *W.Print;
-    if (print.GetSourceViziVodu() && FPaginatedAt != FOperations - 1) {
-        print.FormatPages();
-    }
-    FPaginatedAt = FOperations;
+    TVDPrint &print = PaginatedPrint();
     const int32_t pages = print.GetReady() ? print.GetPagesCount() : 0;
     switch (kind) {
     case 0: {

@@ -133,6 +133,8 @@ private:
     void Pages();
     void DropIn();
     void PreviewOp();
+    // The printing component (made for the main editor when there is none), paginated.
+    TVDPrint &PaginatedPrint();
     void PrintMore(uint8_t kind, uint8_t a, int32_t page);
     // The document changed outside the undo lists.
     void Unrecorded() {
