@@ -42,12 +42,12 @@ using namespace vizivodu;
 constexpr int MaxOperations = 200;
 
 const char *const OpNames[size_t(TOp::Count)] = {
-    "Type",      "Key",    "Click",    "Drag",  "MouseDown", "MouseMove", "MouseUp",
-    "SelectAll", "Select", "Deselect", "Copy",  "Cut",       "Paste",     "Insert",
-    "Table",     "Style",  "Undo",     "Redo",  "UndoLimit", "UndoGroup", "Build",
-    "Clear",     "Format", "Stream",   "Print", "Hook",      "Spelling",  "HookLoop",
-    "Nest",      "Note",   "Cell",     "Load",  "HookOn",    "Editor",    "Preview",
-    "Walk",      "Speller"};
+    "Type",      "Key",     "Click",      "Drag",    "MouseDown", "MouseMove", "MouseUp",
+    "SelectAll", "Select",  "Deselect",   "Copy",    "Cut",       "Paste",     "Insert",
+    "Table",     "Style",   "Undo",       "Redo",    "UndoLimit", "UndoGroup", "Build",
+    "Clear",     "Format",  "Stream",     "Print",   "Hook",      "Spelling",  "HookLoop",
+    "Nest",      "Note",    "Cell",       "Load",    "HookOn",    "Editor",    "Preview",
+    "Walk",      "Speller", "EditorMore", "Getters", "Pages",     "DropIn"};
 
 // ---- Running and checking ----
 
@@ -691,8 +691,20 @@ void TProgram::DoOperation(TOp op) {
     case TOp::Walk:
         Walk();
         break;
-    default:
+    case TOp::Speller:
         Speller();
+        break;
+    case TOp::EditorMore:
+        EditorMore();
+        break;
+    case TOp::Getters:
+        Getters();
+        break;
+    case TOp::Pages:
+        Pages();
+        break;
+    default:
+        DropIn();
         break;
     }
 }

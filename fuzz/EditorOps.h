@@ -77,6 +77,17 @@ enum class TOp : uint8_t {
              // the sheet, text style 0's link setting turned over, the viewer given another sheet
              // and its own again, another check, apostrophes in words turned over, or "ab" added
              // to the word list and validated
+    EditorMore, // kind, argument: the editor's operations the Editor kinds leave out: an item's
+                // modification by the application between its begin and end, bullets' and
+                // hotspots' info by number, extra properties by number, the caret's item split,
+                // links, raw and UTF-16 text, text pasted or the selection deleted, typing with a
+                // handler of item text edits, the custom caret
+    Getters,    // a, b: the editor's read-only getters with items and properties from a and b (-1,
+                // past the end too): they change nothing a program sees
+    Pages,      // kind, argument: the printing component's first and last printed pages, the
+                // complex page breaks given to the document's tables, the preview's zoom
+    DropIn,     // kind, point: another program's data (text, RTF, native bytes, a URL) dragged
+                // over the innermost editor and dropped, or led away without a drop
     Count
 };
 

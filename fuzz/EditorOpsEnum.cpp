@@ -525,6 +525,38 @@ void AddItemCases(std::vector<TCase> &c) {
     }
 }
 
+// The editor's operations the Editor kinds leave out (TProgram::EditorMore), the pages' numbers
+// and breaks (TProgram::Pages) and another program's drop (TProgram::DropIn).
+void AddMoreCases(std::vector<TCase> &c) {
+    const TBytes atPicture = Op(TOp::Select, {8, 1, 8, 1});
+    const auto more = [](uint8_t kind, uint8_t a) { return Op(TOp::EditorMore, {kind, a}); };
+    const auto root = [](TCase k) {
+        k.Root = true;
+        return k;
+    };
+    c.push_back(Handled("ItemModifiedByTheApplication", more(0, 0)));
+    c.push_back(Raiser("BulletInfoByNumber", more(1, 1), {Op(TOp::Editor, {15, 2})}));
+    c.push_back(Raiser("HotspotInfoByNumber", more(1, 3), {Op(TOp::Editor, {15, 3})}));
+    c.push_back(root(Raiser("CurrentIntPropertyEx", more(2, 1 << 2), {atPicture})));
+    c.push_back(root(Raiser("CurrentStrPropertyEx", more(2, 1), {atPicture})));
+    c.push_back(Raiser("ItemStrPropertyByNumber", more(2, 2 | (8 << 4))));
+    c.push_back(root(Raiser("SplitAtCaret", more(3, 0), {Op(TOp::Select, {0, 3, 0, 3})})));
+    c.push_back(Handled("InsertLink", more(4, 0)));
+    c.push_back(Raiser("InsertRawUnicode", more(4, 1)));
+    c.push_back(Raiser("InsertTextWCaretBefore", more(4, 2)));
+    c.push_back(Raiser("PasteTextW", more(5, 0)));
+    c.push_back(root(Raiser("DeleteSelection", more(5, 1), {Op(TOp::Select, {0, 1, 0, 4})})));
+    c.push_back(Raiser("ItemTextEditHandler", more(6, 3)));
+    c.push_back(Raiser("CanChange", more(8, 0)));
+    c.push_back(Raiser("PrintedPagesFirstAndLast", Op(TOp::Pages, {0, 0x21})));
+    c.push_back(Raiser("ComplexPageBreaksGiven", Op(TOp::Pages, {1, 0})));
+    c.push_back(Raiser("PreviewZoomPercent", Op(TOp::Pages, {2, 6})));
+    c.push_back(Handled("DropText", Op(TOp::DropIn, {0, 0, 15, 4})));
+    c.push_back(Raiser("DropRTF", Op(TOp::DropIn, {1, 0, 15, 4})));
+    c.push_back(Raiser("DropNative", Op(TOp::DropIn, {2, 0, 5, 15})));
+    c.push_back(Raiser("DropURL", Op(TOp::DropIn, {3, 0, 15, 4})));
+}
+
 } // namespace
 
 const std::vector<TCase> &Cases() {
@@ -537,6 +569,7 @@ const std::vector<TCase> &Cases() {
         AddTableCases(c);
         AddPlacedCases(c);
         AddItemCases(c);
+        AddMoreCases(c);
         return c;
     }();
     return cases;

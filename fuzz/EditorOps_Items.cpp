@@ -1,6 +1,7 @@
 // The editor programs' operations on the caret's item and the editor's own setters: texts,
-// tags, properties, item infos, checkpoints, search, string insertion, clipboard formats, modes
-// and file insertion (fuzz/EditorProgram.h).
+// tags, properties, item infos, checkpoints, search, string insertion, clipboard formats, modes,
+// file insertion, the operations the Editor kinds leave out, the getters and another program's
+// drop (fuzz/EditorProgram.h).
 #include "fuzz/EditorProgram.h"
 
 #include "vizivodu/document/VDItem_BreakTab.h"
@@ -10,9 +11,12 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Clipbrd.h"
+#include "platform/rtl/ScopeExit.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/Messages.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -27,6 +31,31 @@ rtl::UnicodeString Numbered(const char16_t *prefix, uint8_t a) {
 
 bool TextItem(TCustomVDData &doc, int32_t itemNo) {
     return itemNo >= 0 && itemNo < doc.ItemCount() && doc.GetItem(itemNo)->StyleNo >= 0;
+}
+
+// Raw text is in the item's own form: two bytes a character in a Unicode item (odd bytes there
+// are refused with an error).
+TVDRawByteString RawFor(TCustomVDData &doc, int32_t itemNo, const std::string &text) {
+    if (!doc.GetItem(itemNo)->ItemOptions.Contains(vdioUnicode)) {
+        return text;
+    }
+    std::string wide;
+    for (const char c : text) {
+        wide += c;
+        wide += '\0';
+    }
+    return wide;
+}
+
+// The first item of doc from `from` on (round to the start) that is of type T, or -1.
+template <class T> int32_t FirstItemOf(TCustomVDData &doc, int32_t from) {
+    const int32_t n = doc.ItemCount();
+    for (int32_t i = 0; i < n; ++i) {
+        if (dynamic_cast<T *>(doc.GetItem((from + i) % n))) {
+            return (from + i) % n;
+        }
+    }
+    return -1;
 }
 
 } // namespace
@@ -93,21 +122,9 @@ void TProgram::ItemOp(uint8_t kind, uint8_t a) {
         case 1:
             e.SetCurrentItemTextA("a" + std::to_string(a));
             break;
-        case 2: {
-            // Raw text is in the item's own form: two bytes a character in a Unicode item (odd
-            // bytes there are refused with an error).
-            std::string raw = "r" + std::to_string(a);
-            if (doc.GetItem(e.GetCurItemNo())->ItemOptions.Contains(vdioUnicode)) {
-                std::string wide;
-                for (const char c : raw) {
-                    wide += c;
-                    wide += '\0';
-                }
-                raw = wide;
-            }
-            e.SetCurrentItemTextR(raw);
+        case 2:
+            e.SetCurrentItemTextR(RawFor(doc, e.GetCurItemNo(), "r" + std::to_string(a)));
             break;
-        }
         case 3:
             e.SetCurrentItemTextW(u"");
             break;
@@ -508,6 +525,265 @@ void TProgram::InsertFile(TCustomViziVoduEdit &e, uint8_t a) {
         break;
     }
     std::remove(file.c_str());
+}
+
+// kind % 9: 0 item a >> 2 changed by the application through the document between the
+// editor's BeginItemModify and EndItemModify (a text item's text, else nothing); 1 the first
+// bullet or hotspot from item a >> 2 on given a new name, image and tag by its number; 2 an
+// extra property through its number (a & 3: the caret item's integer one, its string one, item
+// a >> 4's string one); 3 the caret's item split; 4 a link, raw Unicode text or text with the
+// caret before it (a % 3); 5 text pasted, or (a & 1) the selection deleted; 6 a character typed
+// while a handler of item text edits gives the item a tag (a & 1) and text style a >> 1; 7 the
+// custom caret on for a tick and off again; 8 the editor asked whether it may change.
+void TProgram::EditorMore() {
+    const uint8_t kind = B() % 9, a = B();
+    TCustomViziVoduEdit &e = W.Innermost();
+    TCustomVDData &doc = e.GetVDData();
+    const int32_t count = doc.ItemCount();
+    const int32_t item = count > 0 ? (a >> 2) % count : -1;
+    FEdit = kind >= 1 && kind <= 6;
+    switch (kind) {
+    case 0: {
+        if (item < 0) {
+            break;
+        }
+        int32_t modify = 0;
+        e.BeginItemModify(item, modify);
+        if (TextItem(doc, item)) {
+            Unrecorded();
+            doc.SetItemTextR(item, RawFor(doc, item, "m" + std::to_string(a)));
+        }
+        e.EndItemModify(item, modify);
+        break;
+    }
+    case 1: {
+        const int32_t bullet = item < 0 ? -1 : FirstItemOf<TVDBulletItemInfo>(doc, item);
+        if (bullet < 0) {
+            break;
+        }
+        const TVDTag tag = Numbered(u"b", a);
+        if (dynamic_cast<TVDHotspotItemInfo *>(doc.GetItem(bullet))) {
+            e.SetHotspotInfoEd(bullet, "h" + std::to_string(a), a & 1, (a >> 1) & 1,
+                               &BulletImages(), tag);
+        } else {
+            e.SetBulletInfoEd(bullet, "b" + std::to_string(a), a & 1, &BulletImages(), tag);
+        }
+        break;
+    }
+    case 2: {
+        const int32_t prop = 1 + (a >> 2) % VDExtraItemPropertyLast;
+        const int32_t sprop = 1 + (a >> 2) % VDExtraItemStrPropertyLast;
+        switch (a & 3) {
+        case 0: {
+            int32_t value = 0;
+            e.GetCurrentItemExtraIntPropertyEx(prop, value);
+            e.SetCurrentItemExtraIntPropertyEx(prop, value + 1, true);
+            break;
+        }
+        case 1: {
+            rtl::UnicodeString value;
+            e.GetCurrentItemExtraStrPropertyEx(sprop, value);
+            e.SetCurrentItemExtraStrPropertyEx(sprop, value + u"x", true);
+            break;
+        }
+        default:
+            if (count > 0) {
+                e.SetItemExtraStrPropertyEd((a >> 4) % count, TVDExtraItemStrProperty(sprop),
+                                            Numbered(u"s", a), true);
+            }
+            break;
+        }
+        break;
+    }
+    case 3:
+        e.SplitAtCaret();
+        break;
+    case 4:
+        switch (a % 3) {
+        case 0:
+            e.InsertLink(u"https://example.org/" + Numbered(u"l", a), Numbered(u"link", a));
+            break;
+        case 1:
+            e.InsertRawUnicode(u"r\u0301\u00e9" + Numbered(u"", a));
+            break;
+        default:
+            e.InsertTextW(u"w\r\nx", true);
+            break;
+        }
+        break;
+    case 5:
+        if (a & 1) {
+            e.DeleteSelection();
+        } else {
+            gfx::Clipboard().SetAsText(Numbered(u"pasted W", a));
+            e.PasteTextW();
+        }
+        break;
+    case 6: {
+        FTyped = true;
+        const int32_t styles = W.Style().GetTextStyles().GetCount();
+        W.Main().SetOnItemTextEdit([a, styles](TCustomViziVoduEdit *, const TVDRawByteString &,
+                                               TCustomVDData &, int32_t, TVDTag &tag,
+                                               int32_t &styleNo) {
+            if (a & 1) {
+                tag = u"edited";
+            }
+            styleNo = (a >> 1) % styles;
+        });
+        if (!W.Main().GetOnItemTextEdit()) {
+            Fail("the editor lost its handler of item text edits");
+        }
+        e.TypeTextForTesting(u"e");
+        W.Main().SetOnItemTextEdit(nullptr);
+        break;
+    }
+    case 7: {
+        TViziVoduEdit &main = W.Main();
+        main.CustomCaretInterval = 500;
+        main.OnDrawCustomCaret = [](TCustomViziVoduEdit *, gfx::TCanvas &canvas,
+                                    const rtl::TRect &r) { canvas.FillRect(r); };
+        main.OnMeasureCustomCaret = [a](TCustomViziVoduEdit *, rtl::TRect &r) {
+            r.Right = r.Left + 1 + a % 4;
+        };
+        if (!main.UsesCustomCaret()) {
+            Fail("an editor with an interval and a drawing handler draws no caret of its own");
+        }
+        main.ActivateCustomCaretTimer();
+        main.Perform(ui::WM_TIMER, TCustomViziVoduEdit::CustomCaretTimerId);
+        main.DrawCustomCaret();
+        W.PaintAndScroll();
+        main.ClearCustomCaret();
+        main.DeactivateCustomCaretTimer();
+        main.CustomCaretInterval = 0;
+        main.OnDrawCustomCaret = nullptr;
+        main.OnMeasureCustomCaret = nullptr;
+        if (main.CustomCaretTimerActive() || main.UsesCustomCaret()) {
+            Fail("the custom caret stayed on");
+        }
+        break;
+    }
+    default:
+        (void)e.CanChange();
+        break;
+    }
+}
+
+// The caret item's getters of the innermost editor with property numbers and item classes from
+// a and b (below the first, past the last), which must change nothing a program sees and agree
+// with the document.
+void TProgram::Getters() {
+    const uint8_t a = B(), b = B();
+    TCustomViziVoduEdit &e = W.Innermost();
+    TCustomVDData &doc = e.GetVDData();
+    const std::string before = Seen();
+    for (TCustomViziVoduEdit *editor : W.Chain()) {
+        if (editor->LockCountForTesting() != 0) {
+            Fail("an editor is left locked for updates between operations");
+        }
+    }
+    static const TVDItemClass classes[] = {
+        &TCustomVDItemInfo::ClassInfo, &TVDTextItemInfo::ClassInfo,
+        &TVDRectItemInfo::ClassInfo,   &TVDGraphicItemInfo::ClassInfo,
+        &TVDBulletItemInfo::ClassInfo, &TVDHotspotItemInfo::ClassInfo,
+        &TVDTableItemInfo::ClassInfo,  &TVDControlItemInfo::ClassInfo,
+        &TVDBreakItemInfo::ClassInfo,
+    };
+    TCustomViziVoduEdit *holder = nullptr;
+    TCustomVDItemInfo *found = nullptr;
+    if (e.GetCurrentItemEx(classes[a % std::size(classes)], holder, found) &&
+        (!holder ||
+         holder->GetEditVDData().GetItem(holder->GetEditVDData().GetCurItemNo()) != found)) {
+        Fail("the current item of its class is not its editor's caret item");
+    }
+    int32_t value = 0;
+    rtl::UnicodeString text;
+    (void)e.GetCurrentItemExtraIntPropertyEx(int32_t(a % (VDExtraItemPropertyLast + 3)) - 1, value);
+    (void)e.GetCurrentItemExtraStrPropertyEx(int32_t(b % (VDExtraItemStrPropertyLast + 3)) - 1,
+                                             text);
+    (void)e.GetCurrentItemExtraStrProperty(
+        TVDExtraItemStrProperty(1 + b % VDExtraItemStrPropertyLast), text);
+    const int32_t itemNo = e.GetCurItemNo();
+    const rtl::UnicodeString itemText = e.GetCurrentItemText();
+    if (itemNo >= 0 && itemNo < doc.ItemCount() && itemText != doc.GetItemTextW(itemNo)) {
+        Fail("the current item's text differs from its item's");
+    }
+    // Each kind's info, refused with an error for the other kinds.
+    try {
+        TVDTag tag;
+        e.GetCurrentTextInfo(text, tag);
+        if (text != itemText) {
+            Fail("the current text info differs from the current item's text");
+        }
+    } catch (const EViziVoduError &) {
+    }
+    try {
+        TVDAnsiString name;
+        int32_t image = 0, hotImage = 0;
+        gfx::TCustomImageList *list = nullptr;
+        TVDTag tag;
+        if (b & 1) {
+            e.GetCurrentHotspotInfo(name, image, hotImage, list, tag);
+        } else {
+            e.GetCurrentBulletInfo(name, image, list, tag);
+        }
+    } catch (const EViziVoduError &) {
+    }
+    try {
+        TVDAnsiString name;
+        gfx::TGraphic *picture = nullptr;
+        TVDVAlign vAlign = vdvaBaseline;
+        TVDTag tag;
+        e.GetCurrentPictureInfo(name, picture, vAlign, tag);
+    } catch (const EViziVoduError &) {
+    }
+    (void)e.UsesCustomCaret();
+    (void)e.CustomCaretTimerActive();
+    (void)bool(e.GetOnItemTextEdit());
+    int32_t styleNo = 0;
+    (void)e.GetCurrentMisspelling(false, text, styleNo);
+    if (Seen() != before) {
+        Fail("the getters changed what a program sees");
+    }
+}
+
+// kind & 3: another program's text, RTF, native bytes of the main document or a URL; kind & 4:
+// led away without a drop; dropped at the point (TProgram::Point) in the innermost editor.
+void TProgram::DropIn() {
+    const uint8_t kind = B();
+    const rtl::TPoint p = Point();
+    TCustomViziVoduEdit &e = W.Innermost();
+    const bool drop = !(kind & 4);
+    ui::TMimeItems items;
+    switch (kind & 3) {
+    case 0:
+        items = {{"text/plain;charset=utf-8", "dropped\r\nтекст"}};
+        break;
+    case 1:
+        items = {{"text/rtf", "{\\rtf1 {\\b dropped} rtf\\par}"}};
+        break;
+    case 2: {
+        const rtl::TValueScope checking(FChecking, true);
+        items = {{"application/x-vizivodu", W.NativeBytes()}};
+        break;
+    }
+    default:
+        items = {{"text/uri-list", "https://example.org/dropped\r\n"}};
+        break;
+    }
+    if (!W.Holds(e)) {
+        return;
+    }
+    W.PristineStyles = false;
+    FEdit = drop;
+    // A URL is taken only when the application asks for it.
+    const TVDDragDropFormats formats = e.AcceptDragDropFormats;
+    e.AcceptDragDropFormats.Include(vdddURL);
+    const rtl::TPoint o = W.Origin(e);
+    ui::DragMimeOverControlForTesting(e, items, {p.X - o.X, p.Y - o.Y}, {}, ui::DROPEFFECT_COPY,
+                                      drop);
+    if (W.Holds(e)) {
+        e.AcceptDragDropFormats = formats;
+    }
 }
 
 } // namespace wbfuzz::editorops

@@ -1,5 +1,5 @@
 // The editor programs' operations on the editor's modes and view, and on the print preview and
-// printing (fuzz/EditorProgram.h).
+// printing: settings, pages' numbers and breaks (fuzz/EditorProgram.h).
 #include "fuzz/EditorProgram.h"
 
 #include "vizivodu/document/VDNotes.h"
@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -121,8 +122,7 @@ void TProgram::EditorOp() {
 // instead); 1 its page; 2 its zoom; 3 its first, last, next or previous page; 4 it painted; 5
 // the component's picture of a page; 6 a page's native bytes read into another viewer; 7 the
 // first page printed to the PDF printer; 8 to 12 TProgram::PrintMore.
-void TProgram::PreviewOp() {
-    const uint8_t kind = B() % 13, a = B();
+TVDPrint &TProgram::PaginatedPrint() {
     if (!W.Print) {
         W.Print = std::make_unique<TVDPrint>(nullptr);
         W.Print->AssignSource(&W.Main());
@@ -134,6 +134,12 @@ void TProgram::PreviewOp() {
         print.FormatPages();
     }
     FPaginatedAt = FOperations;
+    return print;
+}
+
+void TProgram::PreviewOp() {
+    const uint8_t kind = B() % 13, a = B();
+    TVDPrint &print = PaginatedPrint();
     const int32_t pages = print.GetReady() ? print.GetPagesCount() : 0;
     const int32_t page = pages > 0 ? 1 + a % pages : 0;
     if (kind == 0) {
@@ -393,6 +399,60 @@ void TProgram::PrintMore(uint8_t kind, uint8_t a, int32_t page) {
             }
         }
         break;
+    }
+}
+
+// The printing component paginated (TProgram::PaginatedPrint); kind % 3: 0 the
+// first and last printed pages of the items from a % 16 - 1 to a / 16 - 1 (past the end too),
+// which must lie in the pages; 1 each page that starts inside a table gives its breaks to the
+// main document's items, and the editor paints them; 2 the preview made, zoomed to a percent
+// from a (0 and beyond the largest too) and (a & 4) given zoom mode (a >> 3) % 3, and its view
+// updated.
+void TProgram::Pages() {
+    const uint8_t kind = B() % 3, a = B();
+    TVDPrint &print = PaginatedPrint();
+    const int32_t pages = print.GetReady() ? print.GetPagesCount() : 0;
+    switch (kind) {
+    case 0: {
+        const int32_t min = print.MinPrintedItemNo, max = print.MaxPrintedItemNo;
+        print.MinPrintedItemNo = a % 16 - 1;
+        print.MaxPrintedItemNo = a / 16 - 1;
+        if (pages > 0) {
+            const int32_t first = print.GetFirstPageNo(), last = print.GetLastPageNo();
+            if (first < 1 || first > pages + 1 || last < 1 || last > pages) {
+                Fail("the printed pages " + std::to_string(first) + " to " + std::to_string(last) +
+                     " lie outside the " + std::to_string(pages) + " pages");
+            }
+        }
+        print.MinPrintedItemNo = min;
+        print.MaxPrintedItemNo = max;
+        break;
+    }
+    case 1:
+        for (int32_t page = 1; page <= pages; ++page) {
+            if (print.IsComplexSoftPageBreak(page)) {
+                print.AssignComplexSoftPageBreakToItem(page, &W.Main().GetVDData());
+            }
+        }
+        W.PaintAndScroll();
+        break;
+    default: {
+        if (!W.Preview) {
+            W.Preview = std::make_unique<TVDPrintPreview>(nullptr);
+            W.Preview->SetBounds(0, 0, 240, 320);
+        }
+        TVDPrintPreview &preview = *W.Preview;
+        preview.SetVDPrint(&print);
+        static const int32_t percents[] = {0, -5, 1, 10, 100, 400, 5000};
+        preview.SetZoomPercent(percents[a % std::size(percents)]);
+        if (a & 4) {
+            preview.SetZoomMode(TVDZoomMode((a >> 3) % 3));
+        }
+        preview.UpdateView();
+        gfx::TBitmap picture(240, 320);
+        preview.PaintTo(picture.GetCanvas());
+        break;
+    }
     }
 }
 

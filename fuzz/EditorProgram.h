@@ -2,9 +2,9 @@
 // that define them (fuzz/EditorOps.cpp: running, input, undo; fuzz/EditorOps_Events.cpp: the
 // events' handlers; fuzz/EditorOps_Tables.cpp: tables; fuzz/EditorOps_Document.cpp: styles,
 // building, files, printing; fuzz/EditorOps_Loads.cpp: loads and the documents built to be
-// appended or read; fuzz/EditorOps_View.cpp: the editor's modes, painting, the preview;
-// fuzz/EditorOps_Items.cpp: the caret's item and the editor's setters; fuzz/EditorOps_Checks.cpp:
-// the checks).
+// appended or read; fuzz/EditorOps_View.cpp: the editor's modes, painting, the preview, the
+// pages; fuzz/EditorOps_Items.cpp: the caret's item, the editor's setters and getters, drops;
+// fuzz/EditorOps_Checks.cpp: the checks).
 #pragma once
 
 #include "fuzz/EditorOps.h"
@@ -127,7 +127,15 @@ private:
     void PasteFormat(TCustomViziVoduEdit &e, uint8_t a);
     void ModeOp(TCustomViziVoduEdit &e, uint8_t a);
     void InsertFile(TCustomViziVoduEdit &e, uint8_t a);
+    // The editor's operations the Editor kinds leave out, its getters, the pages' numbers and
+    // breaks, another program's drop (fuzz/EditorOps_Items.cpp, fuzz/EditorOps_View.cpp).
+    void EditorMore();
+    void Getters();
+    void Pages();
+    void DropIn();
     void PreviewOp();
+    // The printing component (made for the main editor when there is none), paginated.
+    TVDPrint &PaginatedPrint();
     void PrintMore(uint8_t kind, uint8_t a, int32_t page);
     // The document changed outside the undo lists.
     void Unrecorded() {

@@ -21,7 +21,7 @@ OPS = ["Type", "Key", "Click", "Drag", "MouseDown", "MouseMove", "MouseUp", "Sel
        "Select", "Deselect", "Copy", "Cut", "Paste", "Insert", "Table", "Style", "Undo", "Redo",
        "UndoLimit", "UndoGroup", "Build", "Clear", "Format", "Stream", "Print", "Hook",
        "Spelling", "HookLoop", "Nest", "Note", "Cell", "Load", "HookOn", "Editor", "Preview",
-       "Walk", "Speller"]
+       "Walk", "Speller", "EditorMore", "Getters", "Pages", "DropIn"]
 
 # Key numbers (TProgram::Key) and shift bits.
 KEYS = {"Enter": 0, "Back": 1, "Delete": 2, "Tab": 3, "Left": 4, "Right": 5, "Up": 6,
@@ -74,6 +74,15 @@ EDITOR = {"ReadOnly": 0, "TablesInClosedCells": 1, "Scroll": 2, "RaisingCheckpoi
 PREVIEW = {"Shown": 0, "Page": 1, "Zoom": 2, "Turn": 3, "Paint": 4, "PagePicture": 5,
            "PageNative": 6, "PrintPage": 7, "Setting": 8, "HeaderFooter": 9, "PreviewSetting": 10,
            "Component": 11, "PageQueries": 12}
+# The editor's operations the Editor kinds leave out (TProgram::EditorMore).
+EDITOR_MORE = {"ItemModified": 0, "BulletOrHotspotInfo": 1, "ExtraPropertyEx": 2, "Split": 3,
+               "LinkRawOrW": 4, "PasteWOrDelete": 5, "ItemTextEdit": 6, "CustomCaret": 7,
+               "CanChange": 8}
+# The pages' numbers and breaks, the preview's zoom (TProgram::Pages).
+PAGES = {"FirstLast": 0, "ComplexBreaks": 1, "ZoomPercent": 2}
+# Another program's drop (TProgram::DropIn): the data's kind, and LEAVE to lead it away.
+DROP = {"Text": 0, "RTF": 1, "Native": 2, "URL": 3}
+LEAVE = 4
 MAIN, INNERMOST = 1, 0
 # Build operations (TProgram::Build).
 BUILD = {"AddNL": 0, "AddBreakOrPicture": 1, "AddMarker": 2, "DeleteParas": 3,
@@ -84,7 +93,7 @@ MARKER_BY_ADDITEMR, MARKER_BY_ADDITEMASISR, MARKER_BY_DRAINFROM = 0, 1, 2
 
 # The number of argument bytes of each operation, in the order of OPS.
 ARG_BYTES = [1, 2, 4, 6, 4, 3, 3, 0, 4, 0, 0, 0, 1, 2, 5, 3, 0, 0, 1, 1, 4, 0, 0, 1, 2, 2, 1,
-             2, 3, 2, 5, 3, 3, 2, 2, 2, 1]
+             2, 3, 2, 5, 3, 3, 2, 2, 2, 1, 2, 2, 2, 4]
 
 
 def decode(data):
@@ -991,6 +1000,109 @@ EDITOR_OPS["table-soft-page-breaks-across-tall-rows"] = [
     ("Print", 0, 0), ("Print", 2, 0), table_rest("SoftPageBreaks")]
 
 EDITOR_OPS_FINDINGS = {}
+
+# One program for each public operation of the editor and the printing component that no other
+# seed runs, with the checks after it: the operation alone or after what it needs (the caret
+# before the picture, an item of its kind inserted, templates in use, two pages shown).
+AT_PICTURE = ("Select", 8, 1, 8, 1)
+TEMPLATED = [("Editor", EDITOR["StyleTemplates"], 1), ("Style", 7, 1, 0)]
+TWO_PAGES = [("Insert", 8, 0), ("Preview", PREVIEW["Shown"], 0)]
+# A document of one table whose one cell is taller than a page: five lines typed, copied and
+# pasted thirty times.
+TALL_CELL = [("Clear",), ("Insert", 6, 0), table("EditCell")] + [("Insert", 0, 2)] * 5 + [
+    ("SelectAll",), ("Copy",), key("End")] + [("Paste", 2)] * 30 + [
+    table("CloseInplaceEditor", d=1)]
+BULLET = ("Editor", EDITOR["InsertString"], 2)
+HOTSPOT = ("Editor", EDITOR["InsertString"], 3)
+
+
+def editor(kind, a=0):
+    return ("Editor", EDITOR[kind], a)
+
+
+def more(kind, a=0):
+    return ("EditorMore", EDITOR_MORE[kind], a)
+
+
+def preview(kind, a=0):
+    return ("Preview", PREVIEW[kind], a)
+
+
+REACHED = {
+    "apply-style-template": TEMPLATED + [editor("Modes", 4 | (1 << 4))],
+    "apply-text-style-template": TEMPLATED + [editor("Modes", 12 | (1 << 4))],
+    "current-item-modify-around-valign": [AT_PICTURE, editor("ItemInfo", 128 | 2 | (1 << 3))],
+    "item-valign-by-number": [AT_PICTURE, editor("ItemInfo", 128 | 3 | (22 << 3))],
+    "undo-custom-group": [editor("Modes", 2), ("Undo",), ("Redo",)],
+    "text-flow-cleared": [("Insert", 2, 0), editor("Checkpoints", 6 | 8 | 16)],
+    "picture-made-hot": [AT_PICTURE, editor("ItemInfo", 4), ("Undo",)],
+    "hot-picture-made-plain": [("Insert", 9, 0), editor("ItemInfo", 4)],
+    "picture-info": [AT_PICTURE, editor("ItemInfo", 0), editor("ItemInfo", 1)],
+    "bullet-info": [BULLET, editor("ItemInfo", 0)],
+    "hotspot-info": [HOTSPOT, editor("ItemInfo", 0)],
+    "break-info": [("Insert", 2, 0), editor("ItemInfo", 0), editor("ItemInfo", 1 | (2 << 3))],
+    "current-str-property": [AT_PICTURE, editor("Property", 1)],
+    "document-properties": [editor("Property", 3), editor("Property", 4),
+                            editor("Property", 5 | (1 << 3)), editor("Property", 3 | 64)],
+    "item-tags": [editor("Tag", 1), editor("Tag", 2 << 2)],
+    "current-item-texts": [editor("CurrentItemText", 0), editor("CurrentItemText", 1),
+                           editor("CurrentItemText", 2), editor("CurrentItemText", 3)],
+    "item-texts-by-number": [editor("CurrentItemText", 4 | (11 << 2)),
+                             editor("CurrentItemText", 6 | (9 << 2))],
+    "strings-inserted": [editor("InsertString", 0), editor("InsertString", 8),
+                         editor("InsertString", 1), editor("InsertString", 9),
+                         editor("InsertString", 5)],
+    "bullet-and-hotspot-inserted": [BULLET, HOTSPOT, ("Undo",), ("Undo",)],
+    "clipboard-formats-pasted": [editor("PasteFormat", 0), editor("PasteFormat", 8),
+                                 editor("PasteFormat", 1), editor("PasteFormat", 2),
+                                 editor("PasteFormat", 3), editor("PasteFormat", 4)],
+    "change-handlers": [editor("Modes", 6)],
+    "page-break-removed": [("Insert", 8, 0), editor("Checkpoints", 5)],
+    "checkpoints-at-the-caret": [editor("Checkpoints", 0), editor("Checkpoints", 1),
+                                 editor("Checkpoints", 2)],
+    "search-word-line": [editor("Search", 1 | 8), editor("Search", 2), editor("Search", 3)],
+    "item-modified-by-the-application": [more("ItemModified", 0), more("ItemModified", 8 << 2)],
+    "bullet-info-by-number": [BULLET, more("BulletOrHotspotInfo", 1)],
+    "hotspot-info-by-number": [HOTSPOT, more("BulletOrHotspotInfo", 3)],
+    "extra-properties-by-number": [AT_PICTURE, more("ExtraPropertyEx", 0 | (1 << 2)),
+                                   more("ExtraPropertyEx", 1), more("ExtraPropertyEx", 2 | (8 << 4))],
+    "split-at-caret": [("Select", 0, 3, 0, 3), more("Split"), ("Undo",)],
+    "link-raw-and-w-text": [more("LinkRawOrW", 0), more("LinkRawOrW", 1), more("LinkRawOrW", 2)],
+    "paste-w-and-delete-selection": [more("PasteWOrDelete", 0), ("Select", 0, 1, 0, 4),
+                                     more("PasteWOrDelete", 1)],
+    "item-text-edit-handler": [more("ItemTextEdit", 3), ("Type", 0), more("ItemTextEdit", 0)],
+    "custom-caret": [more("CustomCaret", 2)],
+    "can-change": [hook_on("Changing"), more("CanChange"), ("Type", 0)],
+    "getters": [("Getters", 0, 0), AT_PICTURE, ("Getters", 3, 1), BULLET, ("Getters", 4, 2),
+                HOTSPOT, ("Getters", 5, 3), ("Getters", 255, 255), table("EditCell", a=2, b=0),
+                ("Getters", 1, 0)],
+    "drop-text-rtf-native-url": [("DropIn", DROP["Text"], *at(30, 8)),
+                                 ("DropIn", DROP["RTF"], *at(60, 8)),
+                                 ("DropIn", DROP["Native"], *at(10, 30)),
+                                 ("DropIn", DROP["URL"], *at(10, 8))],
+    "drag-led-away": [("DropIn", DROP["Text"] | LEAVE, *at(30, 8))],
+    "drop-into-a-cell": [("DropIn", DROP["Text"], *cell(0, 2, 0)), ("Undo",)],
+    # Printing and the preview.
+    "print-margins-and-transparency": TWO_PAGES + [
+        preview("Setting", 1), preview("Setting", 2), preview("Setting", 3),
+        preview("Setting", 11)],
+    "preview-turned": TWO_PAGES + [preview("Turn", 1), preview("Turn", 0), preview("Turn", 2),
+                                   preview("Turn", 3), preview("Zoom", 2), preview("Zoom", 4)],
+    "preview-click-mode-and-cursors": TWO_PAGES + [preview("PreviewSetting", 1),
+                                                   preview("PreviewSetting", 3)],
+    "print-cleared-continuous-whole": TWO_PAGES + [preview("Component", 1),
+                                                   preview("Component", 2),
+                                                   preview("Component", 0)],
+    "printed-pages-first-and-last": TWO_PAGES + [("Pages", PAGES["FirstLast"], 0x21),
+                                                 ("Pages", PAGES["FirstLast"], 0xF0),
+                                                 ("Pages", PAGES["FirstLast"], 0x0F)],
+    "complex-page-breaks": TALL_CELL + [("Pages", PAGES["ComplexBreaks"], 0)],
+    "preview-zoom-percent": TWO_PAGES + [("Pages", PAGES["ZoomPercent"], 0),
+                                         ("Pages", PAGES["ZoomPercent"], 6),
+                                         ("Pages", PAGES["ZoomPercent"], 4 | 8)],
+}
+for _name, _program in REACHED.items():
+    EDITOR_OPS["reach-" + _name] = _program
 
 # Nested cells, the caret in the inner cell of the table in cell (2, 2), and a key handler that
 # runs an operation on the outer table (table 0) and then the message loop.

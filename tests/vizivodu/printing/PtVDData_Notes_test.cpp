@@ -421,4 +421,28 @@ TEST(Endnotes, WithFootnotesAndNoEndnotesTheTextEndsAtTheFullHeight) {
     EXPECT_FALSE(f.Print.GetVD().GetEndnotes());
 }
 
+// A sheet of endnotes only holds none of the document's text: saved as native bytes, that page
+// (or the pages from it on) reads back without the document's lines. The page, beyond the
+// pages of text, was taken for none at all and the whole document saved.
+TEST(Endnotes, ASheetOfEndnotesOnlySavesNoneOfTheDocumentsText) {
+    TNotesFixture f;
+    f.Lines(20);
+    f.LongEndnote(100);
+    ASSERT_EQ(f.Paginate(), 3);
+    for (const bool fromPage : {false, true}) {
+        rtl::TMemoryStream saved;
+        ASSERT_TRUE(fromPage ? f.Print.SaveFromPageAsVDF(saved, 3)
+                             : f.Print.SavePageAsVDF(saved, 3));
+        saved.SetPosition(0);
+        TViziVodu read(nullptr);
+        read.SetStyle(&f.Style);
+        read.LoadVDFFromStream(saved);
+        int32_t lines = 0;
+        for (int32_t i = 0; i < read.GetVDData().ItemCount(); ++i) {
+            lines += read.GetVDData().GetItemTextW(i).starts_with(u"Line ") ? 1 : 0;
+        }
+        EXPECT_EQ(lines, 0) << (fromPage ? "from the page on" : "the page");
+    }
+}
+
 } // namespace

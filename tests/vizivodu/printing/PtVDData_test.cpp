@@ -4,6 +4,7 @@
 #include "vizivodu/printing/PtVDData.h"
 
 #include "tests/vizivodu/printing/PrintTestSupport.h"
+#include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/layout/text/VDFontCache.h"
 #include "vizivodu/styles/VDStyle_Para.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
 #include <utility>
@@ -351,6 +353,82 @@ TEST(Pagination, PicturesPrintAtTheirSizeOnTheScreen) {
     const TVDDrawLineInfo &d = *f.Data().DrawItems[0];
     EXPECT_EQ(d.Width, 612);
     EXPECT_EQ(d.Height, 312);
+}
+
+// "before", a list item "item" and "after" in the source; with list false the same without
+// the list.
+void AddListDocument(test::TPrintFixture &f, bool list) {
+    TVDListInfo &style = f.Style.GetListStyles().Add();
+    TVDListLevel &level = style.GetLevels().Add();
+    level.SetListType(vdlstDecimal);
+    level.SetFormatString(u"%0:s.");
+    level.SetLeftIndent(20);
+    f.Source.AddNL(u"before", 0, 0);
+    f.Source.AddNL(u"item", 0, 0);
+    f.Source.AddNL(u"after", 0, 0);
+    if (list) {
+        f.Source.SetListMarkerInfo(1, 0, 0, 1, 0, false);
+    }
+}
+
+// A list marker measured or drawn on the printer's canvas leaves the canvas at the printer's
+// resolution: it took the list level's font whole, made for the screen, and every text
+// measured after it (the whole document: widths are measured first) was sized for the screen,
+// so a document with a list printed its text a sixth as tall and fitted any length on a page.
+TEST(PrintedListMarker, LeavesThePrinterCanvasAtThePrintersResolution) {
+    test::TPrintFixture plain;
+    AddListDocument(plain, false);
+    ASSERT_GE(plain.Paginate(), 1);
+    test::TPrintFixture f;
+    AddListDocument(f, true);
+    ASSERT_GE(f.Paginate(), 1);
+    TCustomMainPtblVDData &data = f.Data();
+    // The paragraphs' printed heights are those of the document without the list.
+    for (const int32_t itemNo : {0, 3}) {
+        const int32_t plainNo = itemNo == 0 ? 0 : 2;
+        ASSERT_LT(data.ItemCount(), 5);
+        int32_t listed = -1, alone = -1;
+        for (int32_t k = 0; k < data.DrawItems.Count(); ++k) {
+            if (data.DrawItems[k]->ItemNo == itemNo) {
+                listed = data.DrawItems[k]->Height;
+            }
+        }
+        TCustomMainPtblVDData &plainData = plain.Data();
+        for (int32_t k = 0; k < plainData.DrawItems.Count(); ++k) {
+            if (plainData.DrawItems[k]->ItemNo == plainNo) {
+                alone = plainData.DrawItems[k]->Height;
+            }
+        }
+        EXPECT_EQ(listed, alone) << "item " << itemNo;
+    }
+    // The marker itself, measured and drawn on a canvas at the printer's resolution.
+    auto *marker = dynamic_cast<TVDMarkerItemInfo *>(data.GetItem(1));
+    ASSERT_NE(marker, nullptr);
+    int32_t markerDrawItem = -1;
+    for (int32_t k = 0; k < data.DrawItems.Count(); ++k) {
+        if (data.DrawItems[k]->ItemNo == 1) {
+            markerDrawItem = k;
+        }
+    }
+    ASSERT_GE(markerDrawItem, 0);
+    const struct {
+        const char *Name;
+        std::function<void(gfx::TCanvas &)> Use;
+    } uses[] = {
+        {"measured", [&](gfx::TCanvas &c) { marker->GetMinWidth(&data.PrnSad, &c, &data); }},
+        {"drawn",
+         [&](gfx::TCanvas &c) {
+             marker->Print(c, 0, 0, 0, false, false, data.PrnSad, 0, vdcmColor, &data,
+                           markerDrawItem, 1, false);
+         }},
+    };
+    for (const auto &use : uses) {
+        gfx::TBitmap sheet(200, 200);
+        gfx::TCanvas &canvas = sheet.GetCanvas();
+        canvas.GetFont().SetPixelsPerInch(600);
+        use.Use(canvas);
+        EXPECT_EQ(canvas.GetFont().GetPixelsPerInch(), 600) << use.Name;
+    }
 }
 
 } // namespace

@@ -15,9 +15,15 @@ void TCustomMultiPagePtblVDData::GetRangeForSaving(TVDFSaveScope saveScope, int3
                                                    int32_t &startOffs, int32_t &endItemNo,
                                                    int32_t &endOffs) {
     const bool pageRange = saveScope == vdfss_Page || saveScope == vdfss_FromPage;
-    if (!pageRange || StreamSavePage < 1 || StreamSavePage > GetPagesCount()) {
+    if (!pageRange || StreamSavePage < 1) {
         TCustomPrintableVDData::GetRangeForSaving(saveScope, startItemNo, startOffs, endItemNo,
                                                   endOffs);
+        return;
+    }
+    // A sheet after the pages of text (endnotes only) holds none of the document's items.
+    if (StreamSavePage > GetPagesCount()) {
+        startItemNo = endItemNo = -1;
+        startOffs = endOffs = 0;
         return;
     }
     int32_t first = 0, last = 0, part = 0;

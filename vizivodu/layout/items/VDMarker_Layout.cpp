@@ -19,6 +19,25 @@ namespace vizivodu {
 
 // ---- List markers ----
 
+namespace {
+
+// The level's font at the canvas's resolution (a printer's in pagination and printing): the
+// canvas keeps it, and the text measured or drawn after the marker is sized by it. A custom
+// resolution of the sheet gives the height in pixels.
+gfx::TFont MarkerFont(const TVDListLevel &level, gfx::TCanvas &canvas, int32_t customPPI) {
+    gfx::TFont font(const_cast<TVDListLevel &>(level).GetFont());
+    const int32_t points = font.GetSize();
+    font.SetPixelsPerInch(canvas.GetFont().GetPixelsPerInch());
+    if (customPPI != 0) {
+        font.SetHeight(-gfx::MulDiv(points, customPPI, 72));
+    } else {
+        font.SetSize(points);
+    }
+    return font;
+}
+
+} // namespace
+
 bool TVDMarkerItemInfo::GetBoolValueEx(TVDItemBoolPropertyEx prop, const TVDStyle *vdStyle) const {
     if (prop == vdbpActualPrintSize) {
         return true;
@@ -137,12 +156,10 @@ void TVDMarkerItemInfo::CalcSize(gfx::TCanvas &canvas, TCustomVDData *vdData, in
             h = gfx::MulDiv(h, sad->ppiyDevice, sad->ppiyScreen);
         }
     } else {
-        gfx::TFont font(const_cast<TVDListLevel *>(level)->GetFont());
-        if (vdData->GetFlags().Contains(vdflCanUseCustomPPI) &&
-            style->GetTextStyles().PixelsPerInch != 0) {
-            font.SetHeight(-gfx::MulDiv(font.GetSize(), style->GetTextStyles().PixelsPerInch, 72));
-        }
-        canvas.SetFont(font);
+        canvas.SetFont(MarkerFont(*level, canvas,
+                                  vdData->GetFlags().Contains(vdflCanUseCustomPPI)
+                                      ? style->GetTextStyles().PixelsPerInch
+                                      : 0));
         TVDGraphicInterface &gi = style->GetGraphicInterface();
         gi.SetTextCharacterExtra(canvas, 0);
         const rtl::UnicodeString text =
@@ -281,10 +298,8 @@ void TVDMarkerItemInfo::DrawMarker(int32_t x, int32_t y, gfx::TCanvas &canvas, T
         DrawMarkerPicture(x0, y, canvas, *level, *style, drawing);
         return;
     }
-    gfx::TFont font(const_cast<TVDListLevel *>(level)->GetFont());
-    if (drawing.CanUseCustomPPI && style->GetTextStyles().PixelsPerInch != 0) {
-        font.SetHeight(-gfx::MulDiv(font.GetSize(), style->GetTextStyles().PixelsPerInch, 72));
-    }
+    gfx::TFont font = MarkerFont(
+        *level, canvas, drawing.CanUseCustomPPI ? style->GetTextStyles().PixelsPerInch : 0);
     font.SetColor(GetTextColorForMode(font.GetColor(), drawing.ColorMode));
     if (drawing.Disabled && style->GetDisabledFontColor() != gfx::clNone) {
         font.SetColor(style->GetDisabledFontColor());

@@ -36,13 +36,17 @@ std::u16string DocumentText(TCustomVDData &doc) {
     return out;
 }
 
-// The text of printed pages from firstPageNo to lastPageNo the same way, from their draw items.
-std::u16string PageText(TCustomMainPtblVDData &data, int32_t firstPageNo, int32_t lastPageNo) {
+// The text of a printed page the same way, from its draw items; toTheEnd: of the pages from it
+// to the end of the text (the sheets after it may hold footnotes only, and no draw item; such
+// a sheet holds no text).
+std::u16string PageText(TCustomMainPtblVDData &data, int32_t pageNo, bool toTheEnd) {
     int32_t startNo = 0, endNo = -1, part = -1;
-    data.GetDrawItemsRange(firstPageNo, startNo, endNo, part);
-    if (lastPageNo != firstPageNo) {
-        int32_t lastStartNo = 0;
-        data.GetDrawItemsRange(lastPageNo, lastStartNo, endNo, part);
+    data.GetDrawItemsRange(pageNo, startNo, endNo, part);
+    if (startNo < 0) {
+        return {};
+    }
+    if (toTheEnd) {
+        endNo = data.DrawItems.Count() - 1;
     }
     std::u16string out;
     for (int32_t i = startNo; i <= endNo; ++i) {
@@ -148,7 +152,7 @@ TEST_P(VDFPartProperty, PrintedPagesHoldThosePagesText) {
         rtl::TMemoryStream savedAgain;
         ASSERT_TRUE(save(savedAgain));
         EXPECT_EQ(wbtest::StreamBytes(savedAgain), wbtest::StreamBytes(saved));
-        const std::u16string expected = PageText(f.Data(), pageNo, toTheEnd ? pages : pageNo);
+        const std::u16string expected = PageText(f.Data(), pageNo, toTheEnd);
         EXPECT_EQ(
             rtl::Utf16ToUtf8(LoadPart(f.Style, *Images, Options(), wbtest::StreamBytes(saved))),
             rtl::Utf16ToUtf8(expected))
