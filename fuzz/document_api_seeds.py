@@ -86,6 +86,54 @@ def main():
             program += [number["rtf.Reader"], fmt, number["file.Questions"], fmt]
             program += [number["viewer.LoadBytes"], fmt] + write_file(number, fmt, content)[2:]
             seeds["program-hostile-%d-%d" % (n, fmt)] = program
+    # The sub-kinds the three argument kinds above miss, each with a file to work on.
+    seeds["program-load-stream-whole-and-inserted"] = [
+        number["viewer.SaveFile"], VDF, 0, 1,
+        number["viewer.LoadStream"], VDF, 0, 0,
+        number["viewer.SaveFile"], VDF, 0, 1,
+        number["viewer.LoadStream"], VDF, 0, 2, 3]
+    seeds["program-save-html-to-stream"] = [number["viewer.SaveStream"], HTML, 0, 0, 1, 0, 0]
+    for k in range(16):
+        # Every reading setting (with its argument where it takes one), then a read under it.
+        program = write_file(number, RTF, rtf) + [number["rtf.Settings"], 1, k]
+        program += [1] if k in (0, 1, 2, 10, 13, 14) else []
+        program += [number["rtf.ReadFromFile"], 0, RTF, 0]
+        seeds["program-rtf-setting-%d" % k] = program
+    seeds["program-native-load-that-fails"] = write_file(number, VDF, b"-8 1 0\r\n") + [
+        number["doc.LoadStream"], VDF, 0, 0, 2]
+    # The building calls without a tag, on the root and on the note's document.
+    untagged = {0: [0x31, 0, 5, 1, 2], 1: [0x12, 0, 0, 1, 1], 2: [0x32, 1, 0, 1]}
+    for kind, args in untagged.items():
+        for where in ([0, 0], [2, 0]):
+            seeds["program-add-untagged-%d-%d" % (kind, where[0])] = [
+                number["doc.AddUntagged"]] + where + [kind] + args
+    for where in ([0, 0], [2, 0]):
+        # Questions of the picture (item 8), of the checkpoint, of the tree.
+        seeds["program-questions-%d" % where[0]] = [number["doc.Questions"]] + where + [
+            8, 1, 0, 1, 3]
+        for text in (0, 1):
+            for by_map in (0, 1):
+                seeds["program-change-styles-%d-%d-%d" % (where[0], text, by_map)] = [
+                    number["doc.ChangeStyles"]] + where + [text, by_map, 1]
+        seeds["program-progress-%d" % where[0]] = [number["doc.Progress"]] + where + [
+            3, 0xF3, 3, 0xF5, 0xF3, 0xF0, 1, 50]
+    # Cells selected (the merged one, a square across it, the nested table's) and saved in
+    # each format.
+    for fmt in range(4):
+        for which, at, span in ((0, 0x00, 0x05), (0, 0x11, 0x0A), (1, 0x00, 0x0A)):
+            program = [number["table.SaveSelection"], which, at, span, fmt]
+            program += [TXT, 0, 0, 0] if fmt == 3 else []
+            seeds["program-save-cells-%d-%d-%d" % (fmt, which, at)] = program
+    for style in range(1, 9):
+        seeds["program-html-background-%d" % style] = [
+            number["html.Background"], 0x21, style, HTML, 1, style % 2, 0, 0]
+    for kind in range(7):
+        for keep in (0, 1):
+            program = write_file(number, RTF, rtf)
+            program += [number["rtf.ReadTranslated"], 0, RTF, 0, 3, kind]
+            program += [0x12, 0] if kind == 6 else []
+            program += [keep]
+            seeds["program-rtf-translated-%d-%d" % (kind, keep)] = program
     # Programs that found faults since mended: seeds now, under the names of their faults.
     mended = {
         # An item's name holding a line break is written as two lines: the bytes do not read back.
@@ -102,6 +150,10 @@ def main():
                                                          0, 0, 0],
         # A cell emptied whole lays out 0 pixels high; read back, 15.
         "cell-emptied-whole": [number["doc.DeleteItems"], 0xF8, 0x00, 0, 0xF2],
+        # The scan for the last marker of a list that has none, started below -1, reads before
+        # the marker list's first entry.
+        "last-marker-scan-started-below-the-first-index": [number["doc.GetListMarkerInfo"], 0, 1,
+                                                           7, 0xFD],
         # A marker of list -2 at level INT_MIN is saved, and refused when read back.
         "list-marker-of-no-list-at-no-level": [number["doc.SetListMarkerInfo"], 0, 1, 0xFF, 0xF9, 1, 0,
                                          0],

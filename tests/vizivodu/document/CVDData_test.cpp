@@ -9,13 +9,16 @@
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDMarker.h"
+#include "vizivodu/document/VDSeqItem.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImgList.h"
 #include "platform/rtl/StrUtils.h"
+#include "platform/rtl/StringList.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <random>
 
@@ -547,6 +550,35 @@ TEST_F(Document, TheLastMarkerOfGivenListsIsFoundFromTheEnd) {
         EXPECT_EQ(Doc.GetLastMarkerIndexOfLists(c.StartIndex, wanted), c.Expected)
             << "start " << c.StartIndex << ", first list "
             << (c.ListNos.empty() ? -1 : c.ListNos[0]);
+    }
+}
+
+// A caller that starts a scan of the marker or sequence list below -1 (an item number beyond
+// the document's) gets what -1 gives: the scan stops at the first entry.
+TEST_F(Document, ScansForTheLastMarkerOrSequenceFromBelowTheFirstIndexStopAtTheFirst) {
+    for (int32_t listNo : {1, 0}) {
+        Doc.SetListMarkerInfo(-1, listNo, 0, 1, 0, false);
+        Doc.AddNL(u"item", 0, -1);
+    }
+    for (const char16_t *name : {u"a", u"b"}) {
+        Doc.AddItem(u"", std::make_unique<TVDSeqItemInfo>(&Doc, name, vdseqDecimal, 0, 0, false));
+    }
+    const struct {
+        int32_t Wanted; // a list number; the sequence name "a" with 1, "z" otherwise
+        int32_t Expected;
+    } kinds[] = {{1, 0}, {7, -1}};
+    for (const auto &k : kinds) {
+        TVDIntegerList lists;
+        lists.Add(k.Wanted);
+        rtl::TStringList names;
+        names.SetSorted(true);
+        names.Add(k.Wanted == 1 ? u"a" : u"z");
+        for (int32_t start : {-1, -2, -1000, INT_MIN}) {
+            EXPECT_EQ(Doc.GetLastMarkerIndexOfLists(start, lists), k.Expected)
+                << "list " << k.Wanted << ", start " << start;
+            EXPECT_EQ(Doc.GetLastSeqIndexOfNames(start, names), k.Expected)
+                << "list " << k.Wanted << ", start " << start;
+        }
     }
 }
 

@@ -36,3 +36,5 @@ list(APPEND VIZIVODU_TEST_SOURCES
     formats/rtf/CVDData_FormatCycles_test.cpp)
 list(APPEND VIZIVODU_TEST_SOURCES
     formats/rtf/VDRTFProps_Settings_test.cpp)
+list(APPEND VIZIVODU_TEST_SOURCES
+    formats/rtf/RTFRunEncodings_test.cpp)

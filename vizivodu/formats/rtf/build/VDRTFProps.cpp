@@ -395,6 +395,19 @@ bool TVDRTFReaderProperties::InHyperlink() const {
     return HyperlinkCode() != nullptr;
 }
 
+namespace {
+
+// The code page of the 8-bit text the parser gives: its font's charset's. Bytes under charsets
+// 254 and 77 were already mapped to Windows-1252 by the parser.
+TVDCodePage TextCodePage(TVDRTFReader &r) {
+    const int32_t font = r.CharProps().FFontIndex;
+    const gfx::TFontCharset charset =
+        font >= 0 && font < r.FontTable().Count() ? r.FontTable()[font].Charset : 1;
+    return charset == 254 || charset == 77 ? 1252 : (charset == 1 ? 0 : CharsetToCodePage(charset));
+}
+
+} // namespace
+
 void TVDRTFReaderProperties::ReaderNewText(const TVDAnsiString &text, TVDRTFPosition position) {
     TVDRTFReader &r = *FReader;
     if (FSkipHiddenText && r.CharProps().FHidden) {
@@ -407,17 +420,11 @@ void TVDRTFReaderProperties::ReaderNewText(const TVDAnsiString &text, TVDRTFPosi
         FCurrentVDData->GetItem(FCurrentVDData->ItemCount() - 1)->GetBoolValue(vdbpFullWidth)) {
         return;
     }
-    // Bytes under charsets 254 and 77 were already mapped to Windows-1252 by the parser.
-    const int32_t font = r.CharProps().FFontIndex;
-    const gfx::TFontCharset charset =
-        font >= 0 && font < r.FontTable().Count() ? r.FontTable()[font].Charset : 1;
-    const TVDCodePage cp =
-        charset == 254 || charset == 77 ? 1252 : (charset == 1 ? 0 : CharsetToCodePage(charset));
     if (FUnicodeMode != vdruOnlyUnicode) {
         AddTextRun(text, false, position);
         return;
     }
-    AnsiToRawUnicodeInto(cp, text, FRunText);
+    AnsiToRawUnicodeInto(TextCodePage(r), text, FRunText);
     AddTextRun(FRunText, true, position);
 }
 
@@ -511,6 +518,16 @@ void TVDRTFReaderProperties::AddTextRun(std::string_view raw, bool unicode,
     } else {
         paraNo = GetParaNoForPosition(position);
         styleNo = FindOrAddTextStyle(unicode, paraNo);
+    }
+    // An item keeps its text in its style's encoding (the native reader makes it so): the
+    // specified style may hold the other one.
+    TVDRawByteString converted;
+    if (FVDStyle && styleNo >= 0 && styleNo < FVDStyle->GetTextStyles().GetCount() &&
+        FVDStyle->GetTextStyles().GetItem(styleNo).GetUnicode() != unicode) {
+        converted = unicode ? RawUnicodeToAnsi(FCurrentVDData->GetStyleCodePage(styleNo), raw)
+                            : AnsiToRawUnicode(TextCodePage(*FReader), raw);
+        raw = converted;
+        unicode = !unicode;
     }
     const bool isTab = unicode ? raw == std::string_view("\t\0", 2) : raw == "\t";
     if (isTab && FVDStyle && FVDStyle->GetSpacesInTab() == 0) {
