@@ -1284,6 +1284,14 @@ EDITOR_OPS_SPELLING["spelling-walk-race-validated-word-marks"] = [
     key("End"), ("Type", 2), ("Type", 0), ("Type", 1), ("Walk", WALK_AFTER_NEXT, 0), ("Type", 2),
     ("Spelling", 3)]
 
+# Found by editor_ops_enum (state 24, the tables in closed cells named). An item-action handler
+# that builds and clears the document while a hot picture becomes a picture: the old item's
+# notice of its move to the undo list freed the record and the item, which the replacement
+# went on to fill (UBSan: invalid vptr in Do_ReplaceItem).
+EDITOR_OPS["enum-item-action-hook-clears-during-convert-to-picture"] = [
+    ("Editor", 1, 1), ("Insert", 9, 0), hook_on("ItemAction", shape="Two"), ("Editor", 12, 4),
+    ("Build", 6, 0, 2, 0), ("Clear",)]
+
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop
 # are mended, and their seeds are replayed).
