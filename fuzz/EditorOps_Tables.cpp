@@ -32,6 +32,14 @@ TVDTableItemInfo *TProgram::ChosenCell(uint8_t which, uint8_t a, uint8_t b, int3
         return nullptr;
     }
     TVDTableItemInfo &t = *tables[which % tables.size()];
+    // A table in a closed cell lies in no editable document: its changes are not recorded for
+    // undo (the nearest table in an editable document reports them).
+    if (FDeepTables) {
+        const std::vector<TVDTableItemInfo *> open = W.Tables(false);
+        if (std::find(open.begin(), open.end(), &t) == open.end()) {
+            Unrecorded();
+        }
+    }
     r = a % t.GetRowCount();
     c = b % t.GetColCount();
     NoteCellInUse(t, r, c);

@@ -1292,6 +1292,13 @@ EDITOR_OPS["enum-item-action-hook-clears-during-convert-to-picture"] = [
     ("Editor", 1, 1), ("Insert", 9, 0), hook_on("ItemAction", shape="Two"), ("Editor", 12, 4),
     ("Build", 6, 0, 2, 0), ("Clear",)]
 
+# The tables in closed cells named (state 24): a cell's colour set in the table nested in a
+# closed cell, whose caret handler (running the message loop) selects rows of it. Such changes
+# are not recorded for undo; the checks took the undo that did not give them back for a fault.
+EDITOR_OPS["enum-closed-cell-table-colour-set-unrecorded"] = [
+    ("Editor", 1, 1), hook_on("CaretMove", loop=True), table("CellColor", which=1, d=1),
+    table("SelectRowsOrCols", which=1, b=1, d=2)]
+
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop
 # are mended, and their seeds are replayed).
