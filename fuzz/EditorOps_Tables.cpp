@@ -431,7 +431,15 @@ void TProgram::TableMore(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t c
             W.Main().Format();
             break;
         }
-        (void)t.CanEditCell(r, c);
+        {
+            // Asking whether the cell may be edited asks the application, whose handler may
+            // free the table.
+            const std::weak_ptr<const char> life = t.GetRows().LifeToken();
+            (void)t.CanEditCell(r, c);
+            if (!Alive(life)) {
+                break;
+            }
+        }
         (void)t.CanMergeSelectedCells(true);
         (void)t.CanDeletePartiallySelected();
         (void)t.HasChosenSelection();

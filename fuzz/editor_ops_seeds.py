@@ -1299,6 +1299,13 @@ EDITOR_OPS["enum-closed-cell-table-colour-set-unrecorded"] = [
     ("Editor", 1, 1), hook_on("CaretMove", loop=True), table("CellColor", which=1, d=1),
     table("SelectRowsOrCols", which=1, b=1, d=2)]
 
+# A cell-editing handler that presses Backspace and clears the document when asked whether a
+# cell of the table in a closed cell may be edited: the program went on to query the freed
+# table (UBSan: invalid vptr in TProgram::TableMore; a fault of the program, not the library).
+EDITOR_OPS["enum-cell-editing-hook-clears-while-asked-for-closed-cell-table"] = [
+    ("Editor", 1, 1), table("Select", which=1, a=2, d=3), hook_on("CellEditing", shape="Rearm"),
+    ("Cell", 1, 16, 0, 0, 2), ("Key", 1, 0), ("Clear",)]
+
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop
 # are mended, and their seeds are replayed).
