@@ -1306,6 +1306,13 @@ EDITOR_OPS["enum-cell-editing-hook-clears-while-asked-for-closed-cell-table"] = 
     ("Editor", 1, 1), table("Select", which=1, a=2, d=3), hook_on("CellEditing", shape="Rearm"),
     ("Cell", 1, 16, 0, 0, 2), ("Key", 1, 0), ("Clear",)]
 
+# A character typed and undone, then the border style of the table in a closed cell set: the
+# undo left its records' destination behind, which the table took for an undo still running,
+# and the change went unreported (found as "reported 0 times" after programs of the same
+# process had undone).
+EDITOR_OPS["enum-closed-cell-table-change-after-an-undo-is-reported"] = [
+    ("Editor", 1, 1), ("Type", 0), ("Undo",), ("Cell", 1, 7, 0, 2, 2)]
+
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop
 # are mended, and their seeds are replayed).
