@@ -1313,6 +1313,14 @@ EDITOR_OPS["enum-cell-editing-hook-clears-while-asked-for-closed-cell-table"] = 
 EDITOR_OPS["enum-closed-cell-table-change-after-an-undo-is-reported"] = [
     ("Editor", 1, 1), ("Type", 0), ("Undo",), ("Cell", 1, 7, 0, 2, 2)]
 
+# Not mended yet (found in state 24, and without its prefix as here): a caret handler, hooked
+# again after each run, that presses Delete as Right moves the caret, or Backspace as the caret's
+# item is set: the editor's layout of the first line keeps the text before the deletion.
+EDITOR_OPS_FINDINGS["enum-rearmed-caret-hook-deletes-during-right-leaves-layout"] = [
+    hook_on("CaretMove", shape="Rearm"), ("Key", 5, 1), ("Key", 2, 0), ("Type", 0)]
+EDITOR_OPS_FINDINGS["enum-rearmed-caret-hook-backspace-during-item-setter-leaves-layout"] = [
+    hook_on("CaretMove", shape="Rearm"), ("Editor", 14, 3), ("Key", 1, 0), ("Undo",)]
+
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop
 # are mended, and their seeds are replayed).
