@@ -1321,6 +1321,18 @@ EDITOR_OPS_FINDINGS["enum-rearmed-caret-hook-deletes-during-right-leaves-layout"
 EDITOR_OPS_FINDINGS["enum-rearmed-caret-hook-backspace-during-item-setter-leaves-layout"] = [
     hook_on("CaretMove", shape="Rearm"), ("Editor", 14, 3), ("Key", 1, 0), ("Undo",)]
 
+# Not mended yet either (found in state 24 on the cases added since, without its prefix too):
+# a changing handler that selects and clears as the caret's picture is given an alignment: the
+# setter asks again for the caret's item, now text, and the refusal escapes the operation; and
+# a caret handler hooked again that reads the document and clears as the editor is made
+# writable leaves the editor's height at the old document's.
+EDITOR_OPS_FINDINGS["enum-changing-hook-clears-during-current-item-valign"] = [
+    ("Select", 8, 1, 8, 1), hook_on("Changing", shape="Two"), ("Editor", 12, 10),
+    ("Table", 1, 12, 0, 0, 4), ("Clear",)]
+EDITOR_OPS_FINDINGS["enum-rearmed-caret-hook-reads-and-clears-as-editor-made-writable"] = [
+    ("Editor", 0, 1), hook_on("CaretMove", shape="Rearm"), ("Editor", 0, 0), ("Stream", 4),
+    ("Clear",)]
+
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop
 # are mended, and their seeds are replayed).
