@@ -32,6 +32,14 @@ TVDTableItemInfo *TProgram::ChosenCell(uint8_t which, uint8_t a, uint8_t b, int3
         return nullptr;
     }
     TVDTableItemInfo &t = *tables[which % tables.size()];
+    // A table in a closed cell lies in no editable document: its changes are not recorded for
+    // undo (the nearest table in an editable document reports them).
+    if (FDeepTables) {
+        const std::vector<TVDTableItemInfo *> open = W.Tables(false);
+        if (std::find(open.begin(), open.end(), &t) == open.end()) {
+            Unrecorded();
+        }
+    }
     r = a % t.GetRowCount();
     c = b % t.GetColCount();
     NoteCellInUse(t, r, c);
@@ -423,7 +431,15 @@ void TProgram::TableMore(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t c
             W.Main().Format();
             break;
         }
-        (void)t.CanEditCell(r, c);
+        {
+            // Asking whether the cell may be edited asks the application, whose handler may
+            // free the table.
+            const std::weak_ptr<const char> life = t.GetRows().LifeToken();
+            (void)t.CanEditCell(r, c);
+            if (!Alive(life)) {
+                break;
+            }
+        }
         (void)t.CanMergeSelectedCells(true);
         (void)t.CanDeletePartiallySelected();
         (void)t.HasChosenSelection();

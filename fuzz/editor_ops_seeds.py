@@ -1284,6 +1284,55 @@ EDITOR_OPS_SPELLING["spelling-walk-race-validated-word-marks"] = [
     key("End"), ("Type", 2), ("Type", 0), ("Type", 1), ("Walk", WALK_AFTER_NEXT, 0), ("Type", 2),
     ("Spelling", 3)]
 
+# Found by editor_ops_enum (state 24, the tables in closed cells named). An item-action handler
+# that builds and clears the document while a hot picture becomes a picture: the old item's
+# notice of its move to the undo list freed the record and the item, which the replacement
+# went on to fill (UBSan: invalid vptr in Do_ReplaceItem).
+EDITOR_OPS["enum-item-action-hook-clears-during-convert-to-picture"] = [
+    ("Editor", 1, 1), ("Insert", 9, 0), hook_on("ItemAction", shape="Two"), ("Editor", 12, 4),
+    ("Build", 6, 0, 2, 0), ("Clear",)]
+
+# The tables in closed cells named (state 24): a cell's colour set in the table nested in a
+# closed cell, whose caret handler (running the message loop) selects rows of it. Such changes
+# are not recorded for undo; the checks took the undo that did not give them back for a fault.
+EDITOR_OPS["enum-closed-cell-table-colour-set-unrecorded"] = [
+    ("Editor", 1, 1), hook_on("CaretMove", loop=True), table("CellColor", which=1, d=1),
+    table("SelectRowsOrCols", which=1, b=1, d=2)]
+
+# A cell-editing handler that presses Backspace and clears the document when asked whether a
+# cell of the table in a closed cell may be edited: the program went on to query the freed
+# table (UBSan: invalid vptr in TProgram::TableMore; a fault of the program, not the library).
+EDITOR_OPS["enum-cell-editing-hook-clears-while-asked-for-closed-cell-table"] = [
+    ("Editor", 1, 1), table("Select", which=1, a=2, d=3), hook_on("CellEditing", shape="Rearm"),
+    ("Cell", 1, 16, 0, 0, 2), ("Key", 1, 0), ("Clear",)]
+
+# A character typed and undone, then the border style of the table in a closed cell set: the
+# undo left its records' destination behind, which the table took for an undo still running,
+# and the change went unreported (found as "reported 0 times" after programs of the same
+# process had undone).
+EDITOR_OPS["enum-closed-cell-table-change-after-an-undo-is-reported"] = [
+    ("Editor", 1, 1), ("Type", 0), ("Undo",), ("Cell", 1, 7, 0, 2, 2)]
+
+# Not mended yet (found in state 24, and without its prefix as here): a caret handler, hooked
+# again after each run, that presses Delete as Right moves the caret, or Backspace as the caret's
+# item is set: the editor's layout of the first line keeps the text before the deletion.
+EDITOR_OPS_FINDINGS["enum-rearmed-caret-hook-deletes-during-right-leaves-layout"] = [
+    hook_on("CaretMove", shape="Rearm"), ("Key", 5, 1), ("Key", 2, 0), ("Type", 0)]
+EDITOR_OPS_FINDINGS["enum-rearmed-caret-hook-backspace-during-item-setter-leaves-layout"] = [
+    hook_on("CaretMove", shape="Rearm"), ("Editor", 14, 3), ("Key", 1, 0), ("Undo",)]
+
+# Not mended yet either (found in state 24 on the cases added since, without its prefix too):
+# a changing handler that selects and clears as the caret's picture is given an alignment: the
+# setter asks again for the caret's item, now text, and the refusal escapes the operation; and
+# a caret handler hooked again that reads the document and clears as the editor is made
+# writable leaves the editor's height at the old document's.
+EDITOR_OPS_FINDINGS["enum-changing-hook-clears-during-current-item-valign"] = [
+    ("Select", 8, 1, 8, 1), hook_on("Changing", shape="Two"), ("Editor", 12, 10),
+    ("Table", 1, 12, 0, 0, 4), ("Clear",)]
+EDITOR_OPS_FINDINGS["enum-rearmed-caret-hook-reads-and-clears-as-editor-made-writable"] = [
+    ("Editor", 0, 1), hook_on("CaretMove", shape="Rearm"), ("Editor", 0, 0), ("Stream", 4),
+    ("Clear",)]
+
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop
 # are mended, and their seeds are replayed).

@@ -299,8 +299,18 @@ void TCustomVDData::ControlAction(TCustomVDData *vdData, TVDControlAction action
     if (!controlItem) {
         return;
     }
+    // A handler that cleared the document freed an item standing in it; one out of the list is
+    // its caller's own, alive whatever the handler does.
+    const auto stands = [&] {
+        return vdData && itemNo >= 0 && itemNo < vdData->ItemCount() &&
+               vdData->GetItem(itemNo) == &item;
+    };
+    const bool listed = stands();
     ui::TControl *control = controlItem->GetControl();
     GetAbsoluteRootData()->ControlAction2(vdData, action, itemNo, control);
+    if (listed && !stands()) {
+        return;
+    }
     if (control != controlItem->GetControl()) {
         controlItem->SwapControl(control);
     }

@@ -25,6 +25,14 @@ const TVDScreenAndDevice &ScreenOnly() {
     return identity;
 }
 
+// Tells the application of the item's action; false when the handler cleared the document,
+// freeing the item that stood at itemNo.
+bool ToldAndStands(TCustomVDData &doc, TVDControlAction action, int32_t itemNo,
+                   TVDControlItemInfo &item) {
+    doc.ControlAction(&doc, action, itemNo, item);
+    return itemNo >= 0 && itemNo < doc.ItemCount() && doc.GetItem(itemNo) == &item;
+}
+
 } // namespace
 
 TVDControlItemInfo::TVDControlItemInfo(TCustomVDData *vdData) : TVDRectItemInfo(vdData) {
@@ -175,8 +183,9 @@ void TVDControlItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData,
         FControl->SetVisible(false);
         FControl->SetParent(nullptr);
     }
-    if (vdData) {
-        vdData->ControlAction(vdData, vdcaMoveToUndoList, itemNo, *this);
+    // A handler that cleared the document freed the item: nothing of it is left to tell.
+    if (vdData && !ToldAndStands(*vdData, vdcaMoveToUndoList, itemNo, *this)) {
+        return;
     }
     TVDRectItemInfo::MovingToUndoList(itemNo, vdData, container);
 }

@@ -177,8 +177,11 @@ void TVDTableItemInfo::RemoveCellFromLiveSpelling(TVDTableCellData *cell) {
 void TVDTableItemInfo::NotifyChangedOutsideGroup() {
     TVDTableItemInfo *reporting = ReportingTable(*this);
     TVDEditVDData *edit = reporting ? reporting->GetEditVDData() : nullptr;
+    // An undo run reports its group's change itself; the destination it leaves behind says
+    // nothing once the run is over (a change after an undo went unreported).
+    const bool undoing = edit && edit->UndoDest == udRedo && edit->UndoList->InRun();
     if (edit && edit->UndoList->TableGroupModeCount == 0 && Calls.ClosedCellGroups == 0 &&
-        edit->UndoDest != udRedo) {
+        !undoing) {
         NotifyChanged();
     }
 }

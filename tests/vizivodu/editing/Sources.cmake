@@ -30,6 +30,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_Items_test.cpp
     editing/control/ViziVoduEdit_Keys_test.cpp
     editing/control/ViziVoduEdit_NoteReplacedHandlers_test.cpp
+    editing/control/ViziVoduEdit_ReplacedItemClearedByHandler_test.cpp
     editing/control/ViziVoduEdit_Numbering_test.cpp
     editing/control/ViziVoduEdit_ListPaste_test.cpp
     editing/control/ViziVoduEdit_Overlay_test.cpp

@@ -95,7 +95,9 @@ void TCustomViziVoduEdit::SetBreakInfoEd(int32_t itemNo, TVDStyleLength width, T
     // A thicker or thinner rule changes the line's height: its paragraph is formatted again.
     int32_t modifyData = 0;
     doc.BeginItemModify(itemNo, modifyData);
-    doc.Do_ModifyItem(itemNo, {}, std::move(item));
+    if (!detail::DoneUnlessCleared([&] { doc.Do_ModifyItem(itemNo, {}, std::move(item)); })) {
+        return;
+    }
     doc.EndItemModify(itemNo, modifyData);
     Change();
     Invalidate();
@@ -113,7 +115,9 @@ void TCustomViziVoduEdit::SetBulletInfoEd(int32_t itemNo, const TVDAnsiString &n
     auto item =
         std::make_unique<TVDBulletItemInfo>(&doc, imageIndex, old.GetImageList(), old.VAlign);
     item->Tag = tag;
-    doc.Do_ModifyItem(itemNo, name, std::move(item));
+    if (!detail::DoneUnlessCleared([&] { doc.Do_ModifyItem(itemNo, name, std::move(item)); })) {
+        return;
+    }
     Change();
     Invalidate();
 }
@@ -130,7 +134,9 @@ void TCustomViziVoduEdit::SetHotspotInfoEd(int32_t itemNo, const TVDAnsiString &
     auto item = std::make_unique<TVDHotspotItemInfo>(&doc, imageIndex, hotImageIndex,
                                                      old.GetImageList(), old.VAlign);
     item->Tag = tag;
-    doc.Do_ModifyItem(itemNo, name, std::move(item));
+    if (!detail::DoneUnlessCleared([&] { doc.Do_ModifyItem(itemNo, name, std::move(item)); })) {
+        return;
+    }
     Change();
     Invalidate();
 }
@@ -186,7 +192,9 @@ void TCustomViziVoduEdit::SetPictureInfoEd(int32_t itemNo, const TVDAnsiString &
     item.ItemOptions = {};
     item.ParaNo = old.ParaNo;
     item.Tag = tag;
-    doc.Do_ModifyItem(itemNo, name, std::move(copy));
+    if (!detail::DoneUnlessCleared([&] { doc.Do_ModifyItem(itemNo, name, std::move(copy)); })) {
+        return;
+    }
     if (sizeChanged) {
         doc.EndItemModify(itemNo, modifyData);
     }
@@ -245,7 +253,10 @@ void ConvertPicture(TCustomViziVoduEdit &editor, int32_t itemNo, int32_t fromSty
     {
         doc.SetUndoGroupMode(true);
         const rtl::TScopeExit groupEnd([&]() noexcept { doc.SetUndoGroupMode(false); });
-        doc.Do_ReplaceItem(itemNo, std::make_unique<T>(&doc));
+        if (!detail::DoneUnlessCleared(
+                [&] { doc.Do_ReplaceItem(itemNo, std::make_unique<T>(&doc)); })) {
+            return;
+        }
     }
     editor.Change();
 }

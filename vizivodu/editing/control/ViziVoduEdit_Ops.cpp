@@ -316,8 +316,9 @@ void TCustomViziVoduEdit::DeleteSelection() {
         return;
     }
     TVDEditVDData &doc = GetEditVDData();
-    if (doc.SelectionExists(false, true) && BeforeChange(false)) {
-        doc.DeleteSelection_();
+    // A handler told of an item going that cleared the document ends the deletion there.
+    if (doc.SelectionExists(false, true) && BeforeChange(false) &&
+        detail::DoneUnlessCleared([&] { doc.DeleteSelection_(); })) {
         Invalidate();
     }
 }

@@ -4,6 +4,7 @@
 #include "vizivodu/editing/data/VDEVDData.h"
 
 #include "vizivodu/document/VDItem_Control.h"
+#include "vizivodu/editing/data/VDEVDData_p.h"
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 
 #include "platform/rtl/ScopeExit.h"
@@ -13,11 +14,19 @@ namespace vizivodu {
 
 namespace {
 
-// A replaced item that no record keeps: the document hears of its end as of a freed item's.
+// A replaced item that no record keeps: the document hears of its end as of a freed item's. It
+// is freed through the document even when a handler told cleared it (the thumbnail cache forgets
+// it only there); the edit ends then.
 void DestroyReplaced(TVDEditVDData &doc, int32_t itemNo, std::unique_ptr<TCustomVDItemInfo> item) {
     TVDRawByteString text = item->ItemText;
-    doc.ItemAction(vdiaDestroying, *item, text, doc);
-    doc.ControlAction(&doc, vdcaDestroy, itemNo, *item);
+    try {
+        detail::NotifyMidEdit(
+            doc, [&] { doc.ItemAction(vdiaDestroying, *item, text, doc); },
+            [&] { doc.ControlAction(&doc, vdcaDestroy, itemNo, *item); });
+    } catch (const EVDDocumentCleared &) {
+        doc.DestroyItem(std::move(item), false);
+        throw;
+    }
     doc.DestroyItem(std::move(item), false);
 }
 
@@ -107,11 +116,13 @@ void TVDEditVDData::Do_ReplaceItem(int32_t itemNo, std::unique_ptr<TCustomVDItem
         FActiveItem = item.get();
     }
     TVDRawByteString text = old.ItemText;
+    // A handler told of the old item or the new one may clear the document, freeing the record
+    // and the old item: the edit ends at that notice.
     if (info) {
-        old.MovingToUndoList(itemNo, this, info);
+        detail::NotifyMidEdit(*this, [&] { old.MovingToUndoList(itemNo, this, info); });
     }
     TCustomVDItemInfo &added = *item;
-    added.Inserting(this, text, true);
+    detail::NotifyMidEdit(*this, [&] { added.Inserting(this, text, true); });
     std::unique_ptr<TCustomVDItemInfo> replaced = GetItems().SetObject(itemNo, std::move(item));
     GetItems().SetItem(itemNo, text);
     if (info) {
@@ -119,7 +130,7 @@ void TVDEditVDData::Do_ReplaceItem(int32_t itemNo, std::unique_ptr<TCustomVDItem
     } else {
         DestroyReplaced(*this, itemNo, std::move(replaced));
     }
-    added.Inserted(this, itemNo);
+    detail::NotifyMidEdit(*this, [&] { added.Inserted(this, itemNo); });
 }
 
 void TVDEditVDData::Do_Resize(int32_t itemNo, int32_t width, int32_t height, bool reformat) {
