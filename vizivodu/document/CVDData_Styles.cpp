@@ -724,7 +724,8 @@ int32_t TCustomVDData::GetLastMarkerIndexOfLists(int32_t startIndex,
     if (!list) {
         return -1;
     }
-    for (int32_t i = list->Count() - 1; i > startIndex; --i) {
+    // A start below -1 scans the whole list, as -1 does.
+    for (int32_t i = list->Count() - 1; i > std::max(startIndex, -1); --i) {
         if (listNos.IndexOf(list->Get(i)->ListNo) >= 0) {
             return i;
         }
@@ -737,7 +738,7 @@ int32_t TCustomVDData::GetLastSeqIndexOfNames(int32_t startIndex, const rtl::TSt
     if (!list) {
         return -1;
     }
-    for (int32_t i = list->Count() - 1; i > startIndex; --i) {
+    for (int32_t i = list->Count() - 1; i > std::max(startIndex, -1); --i) {
         int32_t found = 0;
         if (names.Find(list->Get(i)->SeqName, found)) {
             return i;

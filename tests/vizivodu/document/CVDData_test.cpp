@@ -9,14 +9,17 @@
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDMarker.h"
+#include "vizivodu/document/VDSeqItem.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImgList.h"
 #include "platform/rtl/StrUtils.h"
+#include "platform/rtl/StringList.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <random>
 
 using namespace vizivodu;
@@ -547,6 +550,42 @@ TEST_F(Document, TheLastMarkerOfGivenListsIsFoundFromTheEnd) {
         EXPECT_EQ(Doc.GetLastMarkerIndexOfLists(c.StartIndex, wanted), c.Expected)
             << "start " << c.StartIndex << ", first list "
             << (c.ListNos.empty() ? -1 : c.ListNos[0]);
+    }
+}
+
+// A start below -1 scans the whole list as -1 does: the scans read no index below 0.
+TEST_F(Document, TheLastMarkerOrSequenceBeforeAStartBelowMinusOneReadsNoIndexBelowZero) {
+    Doc.SetListMarkerInfo(-1, 0, 0, 1, 0, false);
+    Doc.AddNL(u"item", 0, -1);
+    Doc.AddItem(u"", std::make_unique<TVDSeqItemInfo>(&Doc, u"a", vdseqDecimal, 0, 0, false));
+    TVDIntegerList lists;
+    lists.Add(0);
+    TVDIntegerList otherLists;
+    otherLists.Add(5);
+    rtl::TStringList names;
+    names.SetSorted(true);
+    names.Add(u"a");
+    rtl::TStringList otherNames;
+    otherNames.SetSorted(true);
+    otherNames.Add(u"b");
+    const struct {
+        const char *Scan;
+        std::function<int32_t(int32_t)> Run;
+        int32_t Expected;
+    } cases[] = {
+        {"markers of a list present",
+         [&](int32_t s) { return Doc.GetLastMarkerIndexOfLists(s, lists); }, 0},
+        {"markers of no list present",
+         [&](int32_t s) { return Doc.GetLastMarkerIndexOfLists(s, otherLists); }, -1},
+        {"sequences of a name present",
+         [&](int32_t s) { return Doc.GetLastSeqIndexOfNames(s, names); }, 0},
+        {"sequences of no name present",
+         [&](int32_t s) { return Doc.GetLastSeqIndexOfNames(s, otherNames); }, -1},
+    };
+    for (const auto &c : cases) {
+        for (const int32_t start : {-2, -1000, std::numeric_limits<int32_t>::min()}) {
+            EXPECT_EQ(c.Run(start), c.Expected) << c.Scan << ", start " << start;
+        }
     }
 }
 
