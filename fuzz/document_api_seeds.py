@@ -114,6 +114,8 @@ def main():
         # The last marker of a list scanned from a start below -1 read the marker list at -1.
         "marker-scan-of-lists-from-below-minus-one": [number["doc.GetListMarkerInfo"], 0, 0, 1,
                                                       0xFD],
+        # Paragraph style -1 given to every item was stored, and read back as another.
+        "paragraph-style-minus-one-for-all": [number["doc.SetParagraphStyleToAll"], 0, 0xF8],
     }
     seeds.update(mended)
     write(out, seeds)

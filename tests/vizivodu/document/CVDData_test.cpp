@@ -553,6 +553,23 @@ TEST_F(Document, TheLastMarkerOfGivenListsIsFoundFromTheEnd) {
     }
 }
 
+// A paragraph style the sheet has not is refused before any item takes it: -1 stored in every
+// item read back from the native bytes as another style.
+TEST_F(Document, AParagraphStyleForAllThatTheSheetHasNotIsRefusedAndChangesNothing) {
+    Style.GetParaStyles().Add();
+    Doc.AddNL(u"one", 0, 0);
+    Doc.AddNL(u"two", 0, 1);
+    const int32_t count = Style.GetParaStyles().GetCount();
+    for (const int32_t paraNo : {-1, -2, std::numeric_limits<int32_t>::min(), count}) {
+        EXPECT_THROW(Doc.SetParagraphStyleToAll(paraNo), EViziVoduError) << paraNo;
+        EXPECT_EQ(Doc.GetItemPara(0), 0) << paraNo;
+        EXPECT_EQ(Doc.GetItemPara(1), 1) << paraNo;
+    }
+    Doc.SetParagraphStyleToAll(count - 1);
+    EXPECT_EQ(Doc.GetItemPara(0), count - 1);
+    EXPECT_EQ(Doc.GetItemPara(1), count - 1);
+}
+
 // A start below -1 scans the whole list as -1 does: the scans read no index below 0.
 TEST_F(Document, TheLastMarkerOrSequenceBeforeAStartBelowMinusOneReadsNoIndexBelowZero) {
     Doc.SetListMarkerInfo(-1, 0, 0, 1, 0, false);
