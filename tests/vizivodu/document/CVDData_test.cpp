@@ -570,6 +570,16 @@ TEST_F(Document, AParagraphStyleForAllThatTheSheetHasNotIsRefusedAndChangesNothi
     EXPECT_EQ(Doc.GetItemPara(1), count - 1);
 }
 
+// A position before the text names no unit of it: the next character's position is the one after
+// it, and no unit before the text is read.
+TEST_F(Document, TheNextCharacterAfterAPositionBeforeTheTextReadsNoUnitBeforeIt) {
+    Doc.AddNL(u"ab", 0, 0);
+    const TVDRawByteString s = Doc.GetItemTextR(0);
+    for (const int32_t pos : {-1, -2, -1000000, std::numeric_limits<int32_t>::min()}) {
+        EXPECT_EQ(Doc.GetNextCharPos(s, 0, pos), pos + 1) << pos;
+    }
+}
+
 // A start below -1 scans the whole list as -1 does: the scans read no index below 0.
 TEST_F(Document, TheLastMarkerOrSequenceBeforeAStartBelowMinusOneReadsNoIndexBelowZero) {
     Doc.SetListMarkerInfo(-1, 0, 0, 1, 0, false);
