@@ -39,6 +39,15 @@ int32_t RootItem(TArgs &a) {
     return a.Item(a.Viewer().GetVDData());
 }
 
+// One question of a group: its refusal does not keep the questions after it from being asked.
+template <typename TQuestion> void Ask(TQuestion &&question) {
+    try {
+        question();
+    } catch (const rtl::Exception &) {
+        // Refused (an item or a checkpoint that does not exist): the next is asked still.
+    }
+}
+
 } // namespace
 
 const std::vector<TApiCall> &ViewerCalls() {
@@ -383,25 +392,35 @@ const std::vector<TApiCall> &ViewerCalls() {
         {"viewer.ItemQuestions", TReach::Read,
          [](TArgs &a) {
              const int32_t i = RootItem(a);
-             Use(V(a).GetItemNo(V(a).GetItem(i)));
-             Use(V(a).GetItemStyle(i));
-             Use(V(a).GetItemPara(i));
-             Use(V(a).IsParaStart(i));
-             Use(V(a).IsFromNewLine(i));
-             Use(V(a).GetItemTextR(i));
-             Use(V(a).GetItemTextW(i));
-             Use(V(a).GetItemTextA(i));
-             Use(V(a).GetItemText(i));
-             Use(V(a).GetItemTag(i));
-             Use(V(a).GetItemVAlign(i));
-             Use(V(a).GetPageBreaksBeforeItems(i));
-             Use(V(a).GetOffsBeforeItem(i));
-             Use(V(a).GetOffsAfterItem(i));
-             Use(V(a).GetClearLeft(i));
-             Use(V(a).GetClearRight(i));
-             Use(V(a).LineCount());
-             Use(V(a).GetFirstItemVisible());
-             Use(V(a).GetLastItemVisible());
+             TViziVoduEdit &v = V(a);
+             Ask([&] { Use(v.GetItemNo(v.GetItem(i))); });
+             Ask([&] { Use(v.GetItemStyle(i)); });
+             Ask([&] { Use(v.GetItemPara(i)); });
+             Ask([&] { Use(v.IsParaStart(i)); });
+             Ask([&] { Use(v.IsFromNewLine(i)); });
+             Ask([&] { Use(v.GetItemTextR(i)); });
+             Ask([&] { Use(v.GetItemTextW(i)); });
+             Ask([&] { Use(v.GetItemTextA(i)); });
+             Ask([&] { Use(v.GetItemText(i)); });
+             Ask([&] { Use(v.GetItemTag(i)); });
+             Ask([&] { Use(v.GetItemVAlign(i)); });
+             Ask([&] { Use(v.GetPageBreaksBeforeItems(i)); });
+             Ask([&] { Use(v.GetOffsBeforeItem(i)); });
+             Ask([&] { Use(v.GetOffsAfterItem(i)); });
+             Ask([&] { Use(v.GetClearLeft(i)); });
+             Ask([&] { Use(v.GetClearRight(i)); });
+             // The item's control, or none: either is looked up among the items.
+             ui::TControl *ctrl = nullptr;
+             Ask([&] {
+                 std::string name;
+                 TVDVAlign align{};
+                 TVDTag tag;
+                 v.GetControlInfo(i, name, ctrl, align, tag);
+             });
+             Use(v.FindControlItemNo(ctrl));
+             Use(v.LineCount());
+             Use(v.GetFirstItemVisible());
+             Use(v.GetLastItemVisible());
          }},
         {"viewer.ItemInfo", TReach::Read,
          [](TArgs &a) {
@@ -574,30 +593,35 @@ const std::vector<TApiCall> &ViewerCalls() {
          [](TArgs &a) {
              TCheckpointData cp = a.Checkpoint(V(a).GetVDData());
              const int32_t i = RootItem(a), n = a.Int();
-             Use(V(a).GetFirstCheckpoint());
-             Use(V(a).GetLastCheckpoint());
-             Use(V(a).GetItemCheckpoint(i));
-             Use(V(a).FindCheckpointByName(a.Bool() ? u"start" : a.Text()));
-             Use(V(a).FindCheckpointByTag(a.Tag()));
-             Use(V(a).GetCheckpointByNo(n));
-             Use(V(a).GetCheckpointY(n));
-             Use(V(a).GetJumpPointY(n));
-             Use(V(a).GetJumpPointItemNo(n));
+             TViziVoduEdit &v = V(a);
+             Use(v.GetFirstCheckpoint());
+             Use(v.GetLastCheckpoint());
+             Ask([&] { Use(v.GetItemCheckpoint(i)); });
+             Use(v.FindCheckpointByName(a.Bool() ? u"start" : a.Text()));
+             Use(v.FindCheckpointByTag(a.Tag()));
+             Ask([&] { Use(v.GetCheckpointByNo(n)); });
+             Ask([&] { Use(v.GetCheckpointY(n)); });
+             Use(v.GetJumpPointY(n));
+             Use(v.GetJumpPointItemNo(n));
              TCustomVDFormattedData *data = nullptr;
              int32_t itemNo = 0;
-             V(a).GetJumpPointLocation(n, data, itemNo);
+             v.GetJumpPointLocation(n, data, itemNo);
              if (cp) {
-                 Use(V(a).GetNextCheckpoint(cp));
-                 Use(V(a).GetPrevCheckpoint(cp));
-                 Use(V(a).GetCheckpointNo(cp));
-                 Use(V(a).GetCheckpointItemNo(cp));
-                 Use(V(a).GetCheckpointYEx(cp));
-                 int32_t x = 0, y = 0;
-                 V(a).GetCheckpointXY(cp, x, y);
-                 TVDTag tag;
-                 rtl::UnicodeString name;
-                 bool raise = false;
-                 V(a).GetCheckpointInfo(cp, tag, name, raise);
+                 Ask([&] { Use(v.GetNextCheckpoint(cp)); });
+                 Ask([&] { Use(v.GetPrevCheckpoint(cp)); });
+                 Ask([&] { Use(v.GetCheckpointNo(cp)); });
+                 Ask([&] { Use(v.GetCheckpointItemNo(cp)); });
+                 Ask([&] { Use(v.GetCheckpointYEx(cp)); });
+                 Ask([&] {
+                     int32_t x = 0, y = 0;
+                     v.GetCheckpointXY(cp, x, y);
+                 });
+                 Ask([&] {
+                     TVDTag tag;
+                     rtl::UnicodeString name;
+                     bool raise = false;
+                     v.GetCheckpointInfo(cp, tag, name, raise);
+                 });
              }
          }},
         {"viewer.SetCheckpoints", TReach::Any,
@@ -618,14 +642,16 @@ const std::vector<TApiCall> &ViewerCalls() {
              const int32_t i = RootItem(a), offs = a.Int();
              TCustomVDFormattedData *data = nullptr;
              int32_t itemNo = 0, offset = 0, left = 0, top = 0;
-             Use(V(a).GetItemAt(p.X, p.Y, data, itemNo, offset, a.Bool()));
-             Use(V(a).GetLineNo(i, offs));
-             Use(V(a).GetItemCoords(i, left, top));
-             Use(V(a).GetItemClientCoords(i, left, top));
-             rtl::TRect r;
+             const bool strict = a.Bool();
+             Ask([&] { Use(V(a).GetItemAt(p.X, p.Y, data, itemNo, offset, strict)); });
+             Ask([&] { Use(V(a).GetLineNo(i, offs)); });
+             Ask([&] { Use(V(a).GetItemCoords(i, left, top)); });
+             Ask([&] { Use(V(a).GetItemClientCoords(i, left, top)); });
              if (a.Bool()) {
                  const int32_t offset = a.Int();
-                 Use(V(a).GetItemCoordsEx(&V(a).GetVDData(), i, offset, a.Bool(), r));
+                 const bool noExtra = a.Bool();
+                 rtl::TRect r;
+                 Ask([&] { Use(V(a).GetItemCoordsEx(&V(a).GetVDData(), i, offset, noExtra, r)); });
              }
              Use(V(a).ClientToDocument(p));
              Use(V(a).DocumentToClient(p));
@@ -801,8 +827,9 @@ const std::vector<TApiCall> &ViewerCalls() {
              Use(V(a).RTFReaderAssigned());
              Use(V(a).GetVDDropSourceClass());
              Use(V(a).GetDragSourceEffects());
-             Use(static_cast<TCustomViziVodu &>(V(a)).LiveSpellingHeldByChange());
-             V(a).DragSourceReleased(false);
+             // The plain viewer's own answers, which the editor overrides.
+             Use(V(a).TCustomViziVodu::LiveSpellingHeldByChange());
+             V(a).TCustomViziVodu::DragSourceReleased(false);
              std::vector<ui::TWinControl *> order;
              V(a).GetTabOrderList(order);
              V(a).LiveSpellingValidateWord(a.Text());

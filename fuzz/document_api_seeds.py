@@ -17,6 +17,9 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TABLES = ["DocumentApi_Document.cpp", "DocumentApi_Viewer.cpp", "DocumentApi_Formats.cpp"]
+# The calls whose every kind has a seed: a call chooses its kind (a switch over up to 8) with one
+# of its argument bytes, so a program of the call with every argument byte K runs kind K.
+EVERY_KIND = ["DocumentApi_Viewer.cpp"]
 
 # Argument bytes: small numbers naming existing things, other ones, and those beyond them
 # (bytes 248-255 name -1, the count and the limits; 240-247 the limits of plain numbers).
@@ -31,9 +34,9 @@ ARGUMENTS = {
 RTF, VDF, TXT, HTML, HTM, DOCX, MISSING, FOLDER = range(8)
 
 
-def calls():
+def calls(tables=TABLES):
     names = []
-    for table in TABLES:
+    for table in tables:
         with open(os.path.join(HERE, table), encoding="utf-8") as f:
             names += re.findall(r'\{"([\w.]+)", TReach::', f.read())
     return names
@@ -65,6 +68,9 @@ def main():
         # that what the call left is read and written.
         for kind, args in ARGUMENTS.items():
             seeds["call-%s-%s" % (name, kind)] = [i] + args
+    for name in calls(EVERY_KIND):
+        for kind in range(8):
+            seeds["call-%s-kind-%d" % (name, kind)] = [number[name]] + [kind] * 16
     rtf = b"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 one {\\b two}\\par\\trowd\\cellx1000" \
           b"\\cellx2000 a\\cell b\\cell\\row\\pard{\\footnote\\pard note}\\par}"
     for fmt, save in [(RTF, 0), (VDF, 1), (DOCX, 2), (TXT, 3), (HTML, 5)]:
@@ -157,6 +163,11 @@ def main():
         # A marker of list -2 at level INT_MIN is saved, and refused when read back.
         "list-marker-of-no-list-at-no-level": [number["doc.SetListMarkerInfo"], 0, 1, 0xFF, 0xF9, 1, 0,
                                          0],
+        # The last marker of a list scanned from a start below -1 read the marker list at -1.
+        "marker-scan-of-lists-from-below-minus-one": [number["doc.GetListMarkerInfo"], 0, 0, 1,
+                                                      0xFD],
+        # Paragraph style -1 given to every item was stored, and read back as another.
+        "paragraph-style-minus-one-for-all": [number["doc.SetParagraphStyleToAll"], 0, 0xF8],
     }
     seeds.update(mended)
     write(out, seeds)

@@ -642,7 +642,13 @@ void TCustomVDData::Inserting(TCustomVDData *vdData, bool safe) {
     }
 }
 
+// A style the sheet has not (-1, which the Add family reads as "the paragraph goes on", among
+// them) would be stored in every item and read back as another: refused before any item takes it.
 void TCustomVDData::SetParagraphStyleToAll(int32_t paraNo) {
+    TVDStyle *style = GetVDStyle();
+    if (paraNo < 0 || (style && paraNo >= style->GetParaStyles().GetCount())) {
+        throw EViziVoduError("Invalid paragraph style");
+    }
     const TVDItemsChange change(*this, 0);
     for (int32_t i = 0; i < ItemCount(); ++i) {
         if (GetItemStyle(i) != StyleNoBreak) {

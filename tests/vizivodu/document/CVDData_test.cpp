@@ -20,6 +20,7 @@
 
 #include <climits>
 #include <functional>
+#include <limits>
 #include <random>
 
 using namespace vizivodu;
@@ -579,6 +580,33 @@ TEST_F(Document, ScansForTheLastMarkerOrSequenceFromBelowTheFirstIndexStopAtTheF
             EXPECT_EQ(Doc.GetLastSeqIndexOfNames(start, names), k.Expected)
                 << "list " << k.Wanted << ", start " << start;
         }
+    }
+}
+
+// A paragraph style the sheet has not is refused before any item takes it: -1 stored in every
+// item read back from the native bytes as another style.
+TEST_F(Document, AParagraphStyleForAllThatTheSheetHasNotIsRefusedAndChangesNothing) {
+    Style.GetParaStyles().Add();
+    Doc.AddNL(u"one", 0, 0);
+    Doc.AddNL(u"two", 0, 1);
+    const int32_t count = Style.GetParaStyles().GetCount();
+    for (const int32_t paraNo : {-1, -2, std::numeric_limits<int32_t>::min(), count}) {
+        EXPECT_THROW(Doc.SetParagraphStyleToAll(paraNo), EViziVoduError) << paraNo;
+        EXPECT_EQ(Doc.GetItemPara(0), 0) << paraNo;
+        EXPECT_EQ(Doc.GetItemPara(1), 1) << paraNo;
+    }
+    Doc.SetParagraphStyleToAll(count - 1);
+    EXPECT_EQ(Doc.GetItemPara(0), count - 1);
+    EXPECT_EQ(Doc.GetItemPara(1), count - 1);
+}
+
+// A position before the text names no unit of it: the next character's position is the one after
+// it, and no unit before the text is read.
+TEST_F(Document, TheNextCharacterAfterAPositionBeforeTheTextReadsNoUnitBeforeIt) {
+    Doc.AddNL(u"ab", 0, 0);
+    const TVDRawByteString s = Doc.GetItemTextR(0);
+    for (const int32_t pos : {-1, -2, -1000000, std::numeric_limits<int32_t>::min()}) {
+        EXPECT_EQ(Doc.GetNextCharPos(s, 0, pos), pos + 1) << pos;
     }
 }
 
