@@ -960,6 +960,11 @@ for _name, _op in {"merge-cells": table("MergeCells", a=0, b=1, d=0),
     EDITOR_OPS["caret-hook-clears-as-" + _name + "-closes-cell"] = [
         table("EditCell", a=2, b=0), hook("CaretMove"), _op, ("Clear",)]
 # A table nested in a newly opened cell and its cell opened, typed in, undone and redone.
+# A word double-clicked and dragged onto a closed cell, at undo limit 0: each move past the drag
+# threshold started a drag, the second dropping the word again in the cell the first opened.
+EDITOR_OPS["enum-word-dragged-onto-a-closed-cell-drags-once"] = [
+    ("UndoLimit", 0), ("Click", 0, 15, 4, 4), ("Drag", (0, 15, 4), (1, 2, 0))]
+
 EDITOR_OPS["nest-new-table-in-open-cell"] = [
     nest(2, 0, 1, 1, new=True), ("Type", 0), key("Enter"), ("Type", 1), ("Undo",), ("Redo",)]
 
