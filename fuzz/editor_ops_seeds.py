@@ -965,6 +965,13 @@ for _name, _op in {"merge-cells": table("MergeCells", a=0, b=1, d=0),
 EDITOR_OPS["enum-word-dragged-onto-a-closed-cell-drags-once"] = [
     ("UndoLimit", 0), ("Click", 0, 15, 4, 4), ("Drag", (0, 15, 4), (1, 2, 0))]
 
+# A cell open at undo limit 1, a caret handler that hooks itself again, a page break: the
+# check's return to the read-only mode moved the caret, and the re-armed handler cleared the
+# document inside the check.
+EDITOR_OPS["enum-rearmed-caret-hook-clears-after-page-break-in-cell"] = [
+    ("UndoLimit", 1), table("EditCell", a=2, b=0), ("Type", 0),
+    hook_on("CaretMove", editor=INNERMOST, shape="Rearm"), ("Insert", 8, 0), ("Editor", 0, 1), ("Clear",)]
+
 EDITOR_OPS["nest-new-table-in-open-cell"] = [
     nest(2, 0, 1, 1, new=True), ("Type", 0), key("Enter"), ("Type", 1), ("Undo",), ("Redo",)]
 
