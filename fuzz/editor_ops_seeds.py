@@ -972,6 +972,11 @@ EDITOR_OPS["enum-rearmed-caret-hook-clears-after-page-break-in-cell"] = [
     ("UndoLimit", 1), table("EditCell", a=2, b=0), ("Type", 0),
     hook_on("CaretMove", editor=INNERMOST, shape="Rearm"), ("Insert", 8, 0), ("Editor", 0, 1), ("Clear",)]
 
+# The merged cell open, Ctrl+Z there, whose change handler inserts lines.
+EDITOR_OPS["enum-change-hook-inserts-lines-during-undo-key-in-merged-cell"] = [
+    table("EditCell"), ("Type", 0), hook_on("Change", editor=INNERMOST), key("Z", CTRL),
+    ("Insert", 0, 2)]
+
 EDITOR_OPS["nest-new-table-in-open-cell"] = [
     nest(2, 0, 1, 1, new=True), ("Type", 0), key("Enter"), ("Type", 1), ("Undo",), ("Redo",)]
 
