@@ -977,6 +977,17 @@ EDITOR_OPS["enum-change-hook-inserts-lines-during-undo-key-in-merged-cell"] = [
     table("EditCell"), ("Type", 0), hook_on("Change", editor=INNERMOST), key("Z", CTRL),
     ("Insert", 0, 2)]
 
+# The merged cell open, rows inserted below, whose change report's handler (running the
+# message loop) sets a cell's best height; and a cell open at undo limit 1, the nested table's
+# cell split, whose handler sets the outer cell's alignment and best width: the table was left
+# laid out as before the setter.
+EDITOR_OPS["enum-change-hook-sets-best-height-during-rows-inserted-in-merged-cell"] = [
+    table("EditCell"), ("Type", 0), hook_on("Change", shape="One", loop=True),
+    table("InsertRowsBelow"), cell_op("BestHeight", a=2, d=2)]
+EDITOR_OPS["enum-change-hook-sets-best-width-during-split-in-cell"] = [
+    ("UndoLimit", 1), table("EditCell", a=2), ("Type", 0), hook_on("Change", shape="One", loop=True),
+    table("Split", which=1, d=3), table("CellVAlign", a=2, d=4)]
+
 EDITOR_OPS["nest-new-table-in-open-cell"] = [
     nest(2, 0, 1, 1, new=True), ("Type", 0), key("Enter"), ("Type", 1), ("Undo",), ("Redo",)]
 
