@@ -988,6 +988,12 @@ EDITOR_OPS["enum-change-hook-sets-best-width-during-split-in-cell"] = [
     ("UndoLimit", 1), table("EditCell", a=2), ("Type", 0), hook_on("Change", shape="One", loop=True),
     table("Split", which=1, d=3), table("CellVAlign", a=2, d=4)]
 
+# The document appended to itself, an item action's handler (running the message loop) deleting
+# the outer table's first row before the copy reached the table.
+EDITOR_OPS["enum-item-action-hook-deletes-row-during-append-to-itself"] = [
+    hook_on("ItemAction", shape="One", loop=True), build("AppendFrom", 0, 1, 0),
+    table("DeleteRows")]
+
 EDITOR_OPS["nest-new-table-in-open-cell"] = [
     nest(2, 0, 1, 1, new=True), ("Type", 0), key("Enter"), ("Type", 1), ("Undo",), ("Redo",)]
 
