@@ -994,6 +994,13 @@ EDITOR_OPS["enum-item-action-hook-deletes-row-during-append-to-itself"] = [
     hook_on("ItemAction", shape="One", loop=True), build("AppendFrom", 0, 1, 0),
     table("DeleteRows")]
 
+# A cell open, items of the main document deleted through the viewer, whose item-action handler
+# makes the editor read-only and types: the hyperlinks were numbered along the old lines, past
+# the last item.
+EDITOR_OPS["enum-item-action-hook-read-only-during-items-deleted"] = [
+    table("EditCell", a=2), ("Type", 0), hook_on("ItemAction", shape="Two"),
+    build("DeleteItems", 2, 1, 0), ("Editor", 0, 1), ("Type", 0)]
+
 EDITOR_OPS["nest-new-table-in-open-cell"] = [
     nest(2, 0, 1, 1, new=True), ("Type", 0), key("Enter"), ("Type", 1), ("Undo",), ("Redo",)]
 
