@@ -1001,6 +1001,12 @@ EDITOR_OPS["enum-item-action-hook-read-only-during-items-deleted"] = [
     table("EditCell", a=2), ("Type", 0), hook_on("ItemAction", shape="Two"),
     build("DeleteItems", 2, 1, 0), ("Editor", 0, 1), ("Type", 0)]
 
+# A cell open at undo limit 0, a control inserted, a caret handler (running the message loop)
+# that reloads the document while the control is resized.
+EDITOR_OPS["enum-caret-hook-reloads-during-control-resize"] = [
+    ("UndoLimit", 0), table("EditCell", a=2), ("Type", 0), ("Insert", 4, 0),
+    hook_on("CaretMove", shape="One", loop=True), ("Editor", 12, 1), ("Stream", 0)]
+
 EDITOR_OPS["nest-new-table-in-open-cell"] = [
     nest(2, 0, 1, 1, new=True), ("Type", 0), key("Enter"), ("Type", 1), ("Undo",), ("Redo",)]
 
