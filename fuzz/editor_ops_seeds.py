@@ -932,7 +932,20 @@ EDITOR_OPS["print-settings-header-preview-zoom-and-page-queries"] = [
     ("Preview", PREVIEW["PreviewSetting"], 0), ("Preview", PREVIEW["PageQueries"], 1),
     ("Preview", PREVIEW["Component"], 3)]
 
-EDITOR_OPS_FINDINGS = {}
+EDITOR_OPS_FINDINGS = {
+    # The caret in hidden text, items deleted through the viewer, whose item-action handler
+    # (running the message loop) inserts a table at the caret: the caret still names a deleted
+    # item, and an index error escapes.
+    "enum-item-action-hook-inserts-table-during-items-deleted": [
+        ("Select", 11, 2, 11, 2), hook_on("ItemAction", shape="One", loop=True),
+        build("DeleteItems", 2, 1, 0), ("Insert", 6, 4)],
+    # Cells selected, the caret at the picture, the picture's info given anew, whose re-armed
+    # changing handler selects cells: the operation goes on about an item that is no picture
+    # and its error escapes.
+    "enum-changing-hook-selects-cells-during-picture-info": [
+        table("Select", a=2, d=3), ("Select", 8, 1, 8, 1), hook_on("Changing", shape="Rearm"),
+        ("Editor", 12, 10), table("Select", d=4), ("Clear",)],
+}
 
 # Nested cells, the caret in the inner cell of the table in cell (2, 2), and a key handler that
 # runs an operation on the outer table (table 0) and then the message loop.
