@@ -945,6 +945,11 @@ EDITOR_OPS_FINDINGS = {
     "enum-changing-hook-selects-cells-during-picture-info": [
         table("Select", a=2, d=3), ("Select", 8, 1, 8, 1), hook_on("Changing", shape="Rearm"),
         ("Editor", 12, 10), table("Select", d=4), ("Clear",)],
+    # The caret in hidden text at undo limit 0, whole paragraphs deleted through the viewer, whose
+    # selection handler presses Enter and types: an index error reaches the application.
+    "enum-select-hook-enter-during-delete-paras-in-hidden-text": [
+        ("UndoLimit", 0), ("Select", 11, 2, 11, 2), hook_on("Select", shape="Two"),
+        build("DeleteParas", 0, 1, 0), key("Enter"), ("Type", 0)],
 }
 
 # Nested cells, the caret in the inner cell of the table in cell (2, 2), and a key handler that
