@@ -950,6 +950,12 @@ EDITOR_OPS_FINDINGS = {
     "enum-select-hook-enter-during-delete-paras-in-hidden-text": [
         ("UndoLimit", 0), ("Select", 11, 2, 11, 2), hook_on("Select", shape="Two"),
         build("DeleteParas", 0, 1, 0), key("Enter"), ("Type", 0)],
+    # Undo limit 0, the caret at the picture, its info given anew by number inside the item's
+    # modification bracket, whose change handler presses Enter: the layout differs from a full
+    # formatting.
+    "enum-change-hook-enter-during-picture-info-in-bracket": [
+        ("UndoLimit", 0), ("Select", 11, 2, 11, 2), ("Select", 8, 1, 8, 1), hook_on("Change"),
+        ("Editor", 12, 179), key("Enter")],
 }
 
 # Nested cells, the caret in the inner cell of the table in cell (2, 2), and a key handler that
