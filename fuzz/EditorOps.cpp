@@ -246,6 +246,11 @@ void TProgram::Key() {
     if (shift & 2) {
         state.Include(ui::ssCtrl);
     }
+    // Ctrl+Z undoes and Ctrl+Shift+Z redoes: as Undo and Redo, a group other than the one a
+    // handler it raises may record.
+    if ((shift & 2) && key == 'Z') {
+        ++FUnowned;
+    }
     W.Innermost().KeyPressForTesting(key, state);
 }
 

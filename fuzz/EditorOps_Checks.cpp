@@ -332,7 +332,8 @@ void TProgram::CheckOwnUndo(const std::string &what, const std::string &after, T
         PersistentCheckpoints(W.Innermost().GetVDData()) < FPersistentThen) {
         Fail(what + ": a persistent checkpoint was lost");
     }
-    FChecking = true;
+    // Held past the read-only mode's return too, whose caret event the handlers must not take.
+    const rtl::TValueScope checking(FChecking, true);
     const TWritable writable(W.Main());
     const int calls = UndoOwnGroup(*owner);
     CheckWhole(W, what + ", undone");
@@ -349,7 +350,6 @@ void TProgram::CheckOwnUndo(const std::string &what, const std::string &after, T
     if (W.NativeBytes() != after) {
         Fail(what + ": redoing its group does not give the document after it back");
     }
-    FChecking = false;
 }
 
 namespace {

@@ -115,8 +115,9 @@ std::string CellsText(TCustomVDData &doc) {
 
 // A document appended to itself copies the items it held at the start, tables whole (a copy of
 // a table once kept an empty 1 x 1 table). An open cell lends its items to its editor: no
-// comparison then.
-void AppendToItself(TEditorWorld &world, TViziVoduEdit &e) {
+// comparison then; nor when a handler's operation (counted by handlerSteps) ran during the
+// copy: it may have changed a table before the copy reached it.
+void AppendToItself(TEditorWorld &world, TViziVoduEdit &e, const int &handlerSteps) {
     TCustomVDData &doc = e.GetVDData();
     const int32_t count = doc.ItemCount();
     const std::vector<TVDTableItemInfo *> tables = world.Tables();
@@ -125,8 +126,9 @@ void AppendToItself(TEditorWorld &world, TViziVoduEdit &e) {
         return t->GetEditedCell(r, c) != nullptr;
     });
     const std::string before = TablesText(doc, 0, count);
+    const int steps = handlerSteps;
     e.AppendFrom(e);
-    if (!cellOpen && doc.ItemCount() >= 2 * count) {
+    if (!cellOpen && handlerSteps == steps && doc.ItemCount() >= 2 * count) {
         const std::string copied = TablesText(doc, doc.ItemCount() - count, doc.ItemCount());
         if (copied != before) {
             Fail("AppendFrom copied the tables " + copied + ", not " + before);
@@ -202,7 +204,7 @@ void TProgram::Build() {
         // Of a built document (b >> 1: BuildRichDocument's kind), appended (natively with c
         // bit 0) or drained (c bit 1: its items and lists taken).
         if (b & 1) {
-            AppendToItself(W, e);
+            AppendToItself(W, e, FHandlerSteps);
         } else if (c & 2) {
             // A document of its own, gone with the operation: what its lists keep of the items
             // it gave away is not read again.

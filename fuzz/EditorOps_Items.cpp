@@ -280,8 +280,15 @@ void TProgram::ItemInfo(TCustomViziVoduEdit &e, uint8_t a) {
         e.GetCurrentControlInfo(name, ctrl, was, wasTag);
         if (a & 1) {
             e.ResizeCurrentControl(10 + a % 50, 10 + a % 30);
-            e.AdjustControlPlacement(itemNo);
-            e.AdjustControlPlacement2(ctrl);
+            // The resize's handlers may have replaced the document: the item is asked for again
+            // (a number past the last item is the caller's error).
+            auto *still = itemNo < doc.ItemCount()
+                              ? dynamic_cast<TVDControlItemInfo *>(doc.GetItem(itemNo))
+                              : nullptr;
+            if (still) {
+                e.AdjustControlPlacement(itemNo);
+                e.AdjustControlPlacement2(still->GetControl());
+            }
         } else {
             e.SetCurrentControlInfo(name + "c", vdvaMiddle, tag);
         }

@@ -999,7 +999,31 @@ EDITOR_OPS["table-soft-page-breaks-across-tall-rows"] = [
     cell_op("RowResized", a=row, d=255) for row in range(7)] + [
     ("Print", 0, 0), ("Print", 2, 0), table_rest("SoftPageBreaks")]
 
-EDITOR_OPS_FINDINGS = {}
+EDITOR_OPS_FINDINGS = {
+    # The caret in hidden text, items deleted through the viewer, whose item-action handler
+    # (running the message loop) inserts a table at the caret: the caret still names a deleted
+    # item, and an index error escapes.
+    "enum-item-action-hook-inserts-table-during-items-deleted": [
+        ("Select", 11, 2, 11, 2), hook_on("ItemAction", shape="One", loop=True),
+        build("DeleteItems", 2, 1, 0), ("Insert", 6, 4)],
+    # Cells selected, the caret at the picture, the picture's info given anew, whose re-armed
+    # changing handler selects cells: the operation goes on about an item that is no picture
+    # and its error escapes.
+    "enum-changing-hook-selects-cells-during-picture-info": [
+        table("Select", a=2, d=3), ("Select", 8, 1, 8, 1), hook_on("Changing", shape="Rearm"),
+        ("Editor", 12, 10), table("Select", d=4), ("Clear",)],
+    # The caret in hidden text at undo limit 0, whole paragraphs deleted through the viewer, whose
+    # selection handler presses Enter and types: an index error reaches the application.
+    "enum-select-hook-enter-during-delete-paras-in-hidden-text": [
+        ("UndoLimit", 0), ("Select", 11, 2, 11, 2), hook_on("Select", shape="Two"),
+        build("DeleteParas", 0, 1, 0), key("Enter"), ("Type", 0)],
+    # Undo limit 0, the caret at the picture, its info given anew by number inside the item's
+    # modification bracket, whose change handler presses Enter: the layout differs from a full
+    # formatting.
+    "enum-change-hook-enter-during-picture-info-in-bracket": [
+        ("UndoLimit", 0), ("Select", 11, 2, 11, 2), ("Select", 8, 1, 8, 1), hook_on("Change"),
+        ("Editor", 12, 179), key("Enter")],
+}
 
 # One program for each public operation of the editor and the printing component that no other
 # seed runs, with the checks after it: the operation alone or after what it needs (the caret
@@ -1130,6 +1154,53 @@ for _name, _op in {"merge-cells": table("MergeCells", a=0, b=1, d=0),
     EDITOR_OPS["caret-hook-clears-as-" + _name + "-closes-cell"] = [
         table("EditCell", a=2, b=0), hook("CaretMove"), _op, ("Clear",)]
 # A table nested in a newly opened cell and its cell opened, typed in, undone and redone.
+# A word double-clicked and dragged onto a closed cell, at undo limit 0: each move past the drag
+# threshold started a drag, the second dropping the word again in the cell the first opened.
+EDITOR_OPS["enum-word-dragged-onto-a-closed-cell-drags-once"] = [
+    ("UndoLimit", 0), ("Click", 0, 15, 4, 4), ("Drag", (0, 15, 4), (1, 2, 0))]
+
+# A cell open at undo limit 1, a caret handler that hooks itself again, a page break: the
+# check's return to the read-only mode moved the caret, and the re-armed handler cleared the
+# document inside the check.
+EDITOR_OPS["enum-rearmed-caret-hook-clears-after-page-break-in-cell"] = [
+    ("UndoLimit", 1), table("EditCell", a=2, b=0), ("Type", 0),
+    hook_on("CaretMove", editor=INNERMOST, shape="Rearm"), ("Insert", 8, 0), ("Editor", 0, 1), ("Clear",)]
+
+# The merged cell open, Ctrl+Z there, whose change handler inserts lines.
+EDITOR_OPS["enum-change-hook-inserts-lines-during-undo-key-in-merged-cell"] = [
+    table("EditCell"), ("Type", 0), hook_on("Change", editor=INNERMOST), key("Z", CTRL),
+    ("Insert", 0, 2)]
+
+# The merged cell open, rows inserted below, whose change report's handler (running the
+# message loop) sets a cell's best height; and a cell open at undo limit 1, the nested table's
+# cell split, whose handler sets the outer cell's alignment and best width: the table was left
+# laid out as before the setter.
+EDITOR_OPS["enum-change-hook-sets-best-height-during-rows-inserted-in-merged-cell"] = [
+    table("EditCell"), ("Type", 0), hook_on("Change", shape="One", loop=True),
+    table("InsertRowsBelow"), cell_op("BestHeight", a=2, d=2)]
+EDITOR_OPS["enum-change-hook-sets-best-width-during-split-in-cell"] = [
+    ("UndoLimit", 1), table("EditCell", a=2), ("Type", 0), hook_on("Change", shape="One", loop=True),
+    table("Split", which=1, d=3), table("CellVAlign", a=2, d=4)]
+
+# The document appended to itself, an item action's handler (running the message loop) deleting
+# the outer table's first row before the copy reached the table.
+EDITOR_OPS["enum-item-action-hook-deletes-row-during-append-to-itself"] = [
+    hook_on("ItemAction", shape="One", loop=True), build("AppendFrom", 0, 1, 0),
+    table("DeleteRows")]
+
+# A cell open, items of the main document deleted through the viewer, whose item-action handler
+# makes the editor read-only and types: the hyperlinks were numbered along the old lines, past
+# the last item.
+EDITOR_OPS["enum-item-action-hook-read-only-during-items-deleted"] = [
+    table("EditCell", a=2), ("Type", 0), hook_on("ItemAction", shape="Two"),
+    build("DeleteItems", 2, 1, 0), ("Editor", 0, 1), ("Type", 0)]
+
+# A cell open at undo limit 0, a control inserted, a caret handler (running the message loop)
+# that reloads the document while the control is resized.
+EDITOR_OPS["enum-caret-hook-reloads-during-control-resize"] = [
+    ("UndoLimit", 0), table("EditCell", a=2), ("Type", 0), ("Insert", 4, 0),
+    hook_on("CaretMove", shape="One", loop=True), ("Editor", 12, 1), ("Stream", 0)]
+
 EDITOR_OPS["nest-new-table-in-open-cell"] = [
     nest(2, 0, 1, 1, new=True), ("Type", 0), key("Enter"), ("Type", 1), ("Undo",), ("Redo",)]
 

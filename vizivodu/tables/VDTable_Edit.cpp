@@ -205,14 +205,20 @@ bool TVDTableItemInfo::EditOperation(TVDUndoType undoType, const std::function<v
         return false;
     }
     BeginUndoGroup(undoType);
-    const rtl::TScopeExit finish([this, &alive, edit]() noexcept {
+    bool ended = false;
+    const auto end = [this, &alive, edit, &ended]() noexcept {
+        if (ended) {
+            return;
+        }
+        ended = true;
         if (!alive.expired()) {
             EndUndoGroup();
             Changed();
         } else if (edit) {
             EndTableUndoGroup(*edit);
         }
-    });
+    };
+    const rtl::TScopeExit finish(end);
     // The grid is whole only between the records' ends: the group worker measures the table's
     // width outside the pair of terminators alone.
     AddTerminator(true);
@@ -238,6 +244,10 @@ bool TVDTableItemInfo::EditOperation(TVDUndoType undoType, const std::function<v
     }
     AddTerminator(false);
     RestartLiveSpelling();
+    // The group is whole before the report: a handler's own table change made inside it would
+    // take itself for a step of the group, whose end formats nothing, and leave its layout
+    // undone and unreported.
+    end();
     NotifyChanged();
     return !alive.expired();
 }

@@ -216,3 +216,65 @@ TEST_F(TCellDrop, TextDraggedOutOfAnOpenCellMoves) {
         EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
     }
 }
+
+// Every move past the drag threshold used to post a drag of its own: two moves before the first
+// drag ran made two drags of one gesture, the second dropping what the first had dropped (in the
+// cell the first opened) again, so the one gesture reported its change twice.
+TEST_F(TCellDrop, OneGestureMakesOneDragAndOneReport) {
+    const struct {
+        const char *Name;
+        bool FromCell; // else the selected word of the main document
+        std::function<gfx::TPoint(TScene &)> Target;
+        bool ReleaseFirst; // the release comes before the drag's message runs
+    } cases[] = {
+        {"a word onto a closed cell", false, [](TScene &t) { return t.CellPoint(1, 1); }, false},
+        {"a word onto a closed cell, released first", false,
+         [](TScene &t) { return t.CellPoint(1, 1); }, true},
+        {"a word into the text", false, [](TScene &t) { return t.ItemPoint(0, 25); }, false},
+        {"a word into the text, released first", false,
+         [](TScene &t) { return t.ItemPoint(0, 25); }, true},
+        {"an open cell's text onto another cell", true, [](TScene &t) { return t.CellPoint(1, 1); },
+         false},
+        {"an open cell's text into the text", true, [](TScene &t) { return t.ItemPoint(1, 21); },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScene t;
+        ui::TControl *source = t.F.Editor;
+        gfx::TPoint from = t.ItemPoint(2, 15);
+        if (c.FromCell) {
+            t.Table->EditCell(0, 0);
+            test::TInplaceFixture::Settle();
+            int32_t row = -1, col = -1;
+            TVDTableInplaceEdit *open = t.Table->GetEditedCell(row, col);
+            ASSERT_NE(open, nullptr);
+            open->SelectAll();
+            int32_t left = 0, top = 0;
+            open->GetEditVDData().GetItemClientCoords(0, left, top);
+            source = open;
+            from = {left + 5, top + 5};
+        }
+        int drags = 0, reports = 0;
+        const gfx::TPoint target = c.Target(t);
+        ui::SetDragLoopForTesting([&](ui::TControl &, ui::TDataObject &data, uint32_t ok) {
+            ++drags;
+            return ui::DragOverControlForTesting(*t.F.Editor, data, target, {}, ok, true);
+        });
+        t.F.Editor->OnChange = [&reports](ui::TComponent *) { ++reports; };
+        const auto at = [&](int32_t d) { return ui::MakeLParam(from.X + d, from.Y + d); };
+        source->Perform(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, at(0));
+        source->Perform(ui::WM_MOUSEMOVE, ui::MK_LBUTTON, at(20));
+        source->Perform(ui::WM_MOUSEMOVE, ui::MK_LBUTTON, at(30));
+        if (c.ReleaseFirst) {
+            source->Perform(ui::WM_LBUTTONUP, 0, at(30));
+        }
+        test::TInplaceFixture::Settle();
+        EXPECT_EQ(drags, 1);
+        EXPECT_EQ(reports, 1);
+        EXPECT_NE(t.F.VDFBytes(), t.Start);
+        t.UndoAll();
+        EXPECT_EQ(t.F.VDFBytes(), t.Start);
+        EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+    }
+}

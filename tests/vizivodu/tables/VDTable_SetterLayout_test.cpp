@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 using namespace vizivodu;
 
@@ -23,7 +24,11 @@ struct TSetterLayout : ::testing::Test, test::TInplaceFixture {
         std::string boxes;
         for (int32_t r = 0; r < Table->GetRowCount(); ++r) {
             for (int32_t c = 0; c < Table->GetColCount(); ++c) {
-                const TVDTableCellData &cell = *Table->GetCells(r, c);
+                const TVDTableCellData *merged = Table->GetCells(r, c);
+                if (!merged) {
+                    continue; // covered by a merged cell
+                }
+                const TVDTableCellData &cell = *merged;
                 boxes += " (" + std::to_string(cell.GetLeft()) + ' ' +
                          std::to_string(cell.GetTop()) + ' ' + std::to_string(cell.GetBoxWidth()) +
                          ' ' + std::to_string(cell.GetBoxHeight()) + ')';
@@ -93,6 +98,47 @@ TEST_F(TSetterLayout, SettersLayTheTableOutAsAFullFormattingDoesInGroupModeOrWit
             }
             EXPECT_NE(partial, before) << "the setter changes nothing";
             EXPECT_EQ(Editor() != nullptr, cellOpen);
+            Table->CloseInplaceEditor(true);
+            F.Editor->Format();
+            EXPECT_EQ(partial, CellBoxes());
+        }
+    }
+}
+
+// A restructuring operation reported its change while its own undo group was still open: a
+// setter that the report's handler called took itself for a step of that group, whose end
+// formats nothing, and left the table as it was laid out before (the cell's new width unseen).
+TEST_F(TSetterLayout, ASetterCalledFromATableOperationsChangeReportLaysTheTableOut) {
+    const TSetter operations[] = {
+        {"rows inserted", [](TVDTableItemInfo &t) { t.InsertRows(1, 1, 0, false); }},
+        {"columns inserted", [](TVDTableItemInfo &t) { t.InsertCols(1, 1, 0, false); }},
+        {"rows deleted", [](TVDTableItemInfo &t) { t.DeleteRows(2, 1, true); }},
+        {"columns deleted", [](TVDTableItemInfo &t) { t.DeleteCols(2, 1, true); }},
+        {"cells merged", [](TVDTableItemInfo &t) { t.MergeCells(1, 1, 2, 1, true); }},
+        {"cells split",
+         [](TVDTableItemInfo &t) {
+             t.Select(1, 1, 0, 0);
+             t.SplitSelectedCellsVertically(2);
+         }},
+    };
+    for (const TSetter &operation : operations) {
+        for (const bool cellOpen : {false, true}) {
+            SCOPED_TRACE(std::string(operation.Name) + (cellOpen ? ", a cell open" : ""));
+            Reset(3, 3);
+            if (cellOpen) {
+                Open();
+            }
+            bool set = false;
+            F.Editor->OnChange = [this, &set](ui::TComponent *) {
+                if (!std::exchange(set, true)) {
+                    Table->SetCellBestWidth(200, 0, 0);
+                }
+            };
+            operation.Set(*Table);
+            Settle();
+            F.Editor->OnChange = nullptr;
+            EXPECT_TRUE(set);
+            const std::string partial = CellBoxes();
             Table->CloseInplaceEditor(true);
             F.Editor->Format();
             EXPECT_EQ(partial, CellBoxes());

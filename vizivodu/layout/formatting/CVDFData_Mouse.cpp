@@ -136,6 +136,9 @@ void TCustomVDFormattedData::MouseMove(ui::TShiftState shift, int32_t x, int32_t
         int32_t dx = x + GetHOffs(), dy = y + GetVOffs();
         RotateCoordsFromScreenToDoc(dx, dy, false, false);
         if (DragThresholdExceeded(dx, dy)) {
+            // The gesture is a drag from here on: the moves and the release that come before its
+            // message runs start no second drag (each ran a drop of its own) and click nowhere.
+            absRoot->State.Exclude(vdstStartingDragDrop);
             if (ui::TControl *control = absRoot->GetParentControl()) {
                 ui::PostMessage(control, ui::WM_USER + 16);
             }

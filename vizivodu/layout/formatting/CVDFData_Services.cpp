@@ -425,7 +425,9 @@ void TCustomVDFormattedData::GetJumpPointLocation(int32_t id, TCustomVDFormatted
 }
 
 // Hyperlinks are numbered in draw-item order; an item wrapped over several lines keeps one
-// number.
+// number. Asked while items are being deleted (a handler of their deletion), before the layout
+// follows, the lines may still name items that are gone: those are passed (the formatting that
+// follows numbers the links again).
 void TCustomVDFormattedData::BuildJumps(int32_t &startJumpNo) {
     TVDStyle *style = GetVDStyle();
     if (!style) {
@@ -434,6 +436,9 @@ void TCustomVDFormattedData::BuildJumps(int32_t &startJumpNo) {
     nJmps = 0;
     for (int32_t i = 0; i < DrawItems.Count(); ++i) {
         const int32_t itemNo = DrawItems[i]->ItemNo;
+        if (itemNo < 0 || itemNo >= ItemCount()) {
+            continue;
+        }
         TCustomVDItemInfo *item = GetItem(itemNo);
         const bool firstOfItem = i == 0 || DrawItems[i - 1]->ItemNo != itemNo;
         if (item->GetBoolValueEx(vdbpJump, style)) {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 using namespace vizivodu;
@@ -447,6 +449,41 @@ struct TLinkFixture : test::TEditorFixture {
     bool LinksActive() { return Editor->Flags.Contains(vdflUseJumps); }
     std::vector<int32_t> Jumps;
 };
+
+// Items deleted through the viewer are told of one by one before the document is laid out
+// again: a handler that made the editor read-only (or pressed Ctrl) there numbered the hyperlinks
+// along the old lines, reached past the last item and let an index error escape.
+TEST(EditorKeys, RegressionHyperlinksNumberedWhileItemsAreDeletedPassTheGoneOnes) {
+    const struct {
+        const char *Name;
+        std::function<void(TCustomViziVoduEdit &)> Handler;
+    } cases[] = {
+        {"made read-only", [](TCustomViziVoduEdit &e) { e.SetReadOnly(true); }},
+        {"Ctrl pressed", [](TCustomViziVoduEdit &e) { e.Perform(ui::WM_KEYDOWN, ui::VK_CONTROL); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLinkFixture f;
+        for (const char16_t *text : {u"one", u"two", u"three"}) {
+            f.Doc().AddNL(text, 0, 0);
+        }
+        f.Editor->Format();
+        bool ran = false;
+        f.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction action, TCustomVDItemInfo &,
+                                     TVDRawByteString &, TCustomVDData &) {
+            if (action == vdiaDestroying && !std::exchange(ran, true)) {
+                c.Handler(*f.Editor);
+            }
+        };
+        EXPECT_NO_THROW(f.Editor->DeleteItems(2, 3));
+        f.Editor->OnItemAction = nullptr;
+        EXPECT_TRUE(ran);
+        f.Editor->Format();
+        EXPECT_EQ(f.Doc().ItemCount(), 2);
+        f.ClickLink(ui::MK_CONTROL);
+        EXPECT_EQ(f.Jumps, std::vector<int32_t>{0});
+    }
+}
 
 TEST(EditorKeys, HeldCtrlMakesHyperlinksFollowAndItsReleaseEndsIt) {
     TLinkFixture f;
