@@ -1404,6 +1404,15 @@ EDITOR_OPS_FINDINGS["enum-rearmed-caret-hook-reads-and-clears-as-editor-made-wri
     ("Editor", 0, 1), hook_on("CaretMove", shape="Rearm"), ("Editor", 0, 0), ("Stream", 4),
     ("Clear",)]
 
+# An item-action handler that deletes the paragraph of the item a letter or the Delete key edits,
+# as the edit tells of the item's new text: the edit wrote the text into the freed item.
+EDITOR_OPS["letter-typed-into-a-paragraph-its-handler-deletes"] = [
+    hook_on("ItemAction"), ("Type", 0), build("DeleteParas", 0, 1)]
+EDITOR_OPS["letter-typed-into-a-paragraph-its-looping-handler-deletes"] = [
+    hook_on("ItemAction", loop=True), ("Type", 0), build("DeleteParas", 0, 1)]
+EDITOR_OPS["delete-key-in-a-paragraph-its-handler-deletes"] = [
+    hook_on("ItemAction"), key("Delete"), build("DeleteParas", 0, 1)]
+
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop
 # are mended, and their seeds are replayed).

@@ -39,6 +39,7 @@ void TVDEditVDData::ResetCurStyles() {
 
 void TVDEditVDData::Clear() {
     ++FClearCount;
+    ++FItemsTakenCount;
     FPrevTextStyleNo = 0;
     // Emptied by items moving to a cell (a writer borrowing an open cell's items, the cell
     // closing), the document keeps its current styles, also through its next layout: the items
@@ -66,6 +67,11 @@ void TVDEditVDData::StopIfClearedSince(uint32_t clears) const {
     if (FClearCount != clears) {
         throw EVDDocumentCleared();
     }
+}
+
+void TVDEditVDData::DeleteItems(int32_t firstItemNo, int32_t count) {
+    ++FItemsTakenCount;
+    TViziVoduVDData::DeleteItems(firstItemNo, count);
 }
 
 void TVDEditVDData::ClearTemporal() {

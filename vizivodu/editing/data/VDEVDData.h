@@ -466,6 +466,11 @@ public:
     // Raises EVDDocumentCleared when the document was cleared since ClearCount() answered
     // clears: an application's handler that the operation raised did it.
     void StopIfClearedSince(uint32_t clears) const;
+    // How many times items left the document other than by its own edits: cleared, or deleted
+    // by the viewer's DeleteItems or DeleteParas (an application's handler in the middle of an
+    // edit may do either to the items the edit holds).
+    uint32_t ItemsTakenCount() const { return FItemsTakenCount; }
+    void DeleteItems(int32_t firstItemNo, int32_t count) override;
     // A text style as FCurStyleConversion converts it (not applied to text); unchanged when none.
     int32_t ConvertedTextStyle(int32_t styleNo, int32_t paraNo, int32_t userData) override;
     // The paragraphs of the selection (or of the caret) take paraStyleNo (vdscParaStyle) or the
@@ -662,6 +667,7 @@ public:
 private:
     std::unique_ptr<TVDDragDropCaretInfo> FDragDropCaretInfo;
     uint32_t FClearCount = 0;
+    uint32_t FItemsTakenCount = 0;
     // The document that keeps the up/down x: the absolute root when it is an editor's.
     TVDEditVDData &UpDownRoot();
     // The kept up/down x, the caret's own when none is kept yet (it is then kept).

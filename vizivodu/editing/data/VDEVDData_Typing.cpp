@@ -80,8 +80,9 @@ void TVDEditVDData::TypeIntoItem(int32_t t, int32_t pos, const TVDRawByteString 
         } else {
             target.ClearLiveSpellingResult();
         }
-        // A handler that cleared the document, or closed the cell whose items it held, took
-        // the item away: the letter is dropped, and its typing never recorded.
+        // A handler that cleared the document, closed the cell whose items it held or deleted
+        // items took the item away, or renumbered it: the letter is dropped, and its typing
+        // never recorded.
         try {
             detail::TextModifyingMidEdit(*this, target, newText,
                                          [&] { UndoList->AddTyping(t, pos, unicodeStyle); });
@@ -116,10 +117,16 @@ bool TVDEditVDData::TypedTagOrStyleChange(int32_t t, int32_t pos, const TVDRawBy
     TVDRawByteString oldText = std::exchange(target.ItemText, newText);
     TVDTag newTag = target.Tag;
     int32_t newStyleNo = GetActualStyle(target);
+    const uint32_t taken = FItemsTakenCount;
     {
-        const rtl::TScopeFinally restore([&] { target.ItemText = oldText; });
+        const rtl::TScopeFinally restore([&] {
+            if (FItemsTakenCount == taken) {
+                target.ItemText = oldText;
+            }
+        });
         OnItemTextEdit(oldText, *this, t, newTag, newStyleNo);
     }
+    detail::StopIfItemsTakenSince(*this, taken);
     if (newTag == target.Tag && newStyleNo == target.StyleNo) {
         return false;
     }
@@ -162,9 +169,9 @@ void TVDEditVDData::InsertTextTyping(const TVDRawByteString &text, char16_t key)
     ExpandToParaSection(t, t, sectionFirst, sectionLast);
     // A space typed into the widest word narrows the document.
     const int32_t before = CalculateMinItemsWidthPlusEx(sectionFirst, sectionLast);
-    const uint32_t clears = FClearCount;
+    const uint32_t taken = FItemsTakenCount;
     TypeIntoItem(t, pos, text, unicodeStyle, key);
-    if (FClearCount != clears) {
+    if (FItemsTakenCount != taken) {
         return;
     }
     const int32_t after = CalculateMinItemsWidthPlusEx(sectionFirst, sectionLast);
@@ -330,7 +337,9 @@ bool TVDEditVDData::DoItemTextEdit(const TVDRawByteString &oldText, int32_t item
     TCustomVDItemInfo &item = *GetItem(itemNo);
     TVDTag newTag = item.Tag;
     int32_t newStyleNo = GetActualStyle(item);
+    const uint32_t taken = FItemsTakenCount;
     OnItemTextEdit(oldText, *this, itemNo, newTag, newStyleNo);
+    detail::StopIfItemsTakenSince(*this, taken);
     const bool changed = newTag != item.Tag || newStyleNo != item.StyleNo;
     Do_Tag(itemNo, newTag, true);
     Do_StyleNo(itemNo, newStyleNo);
@@ -345,7 +354,9 @@ bool TVDEditVDData::DoItemTextEditEx(const TVDRawByteString &oldText, int32_t it
     TCustomVDItemInfo &item = *GetItem(itemNo);
     TVDTag newTag = item.Tag;
     int32_t newStyleNo = GetActualStyle(item);
+    const uint32_t taken = FItemsTakenCount;
     OnItemTextEdit(oldText, *this, itemNo, newTag, newStyleNo);
+    detail::StopIfItemsTakenSince(*this, taken);
     if (newTag == item.Tag && newStyleNo == item.StyleNo) {
         return false;
     }

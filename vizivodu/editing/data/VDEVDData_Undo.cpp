@@ -289,15 +289,21 @@ void TVDEditVDData::Do_DeleteItems(int32_t startItemNo, int32_t endItemNo, bool 
 
 void detail::NotifyMidEdit(TVDEditVDData &doc, const std::function<void()> &notify,
                            const std::function<void()> &record) {
-    const uint32_t clears = doc.ClearCount();
+    const uint32_t taken = doc.ItemsTakenCount();
     {
         const TVDUndoList::TRun run(*doc.UndoList, doc);
         notify();
-        if (record && doc.ClearCount() == clears) {
+        if (record && doc.ItemsTakenCount() == taken) {
             record();
         }
     }
-    doc.StopIfClearedSince(clears);
+    StopIfItemsTakenSince(doc, taken);
+}
+
+void detail::StopIfItemsTakenSince(const TVDEditVDData &doc, uint32_t taken) {
+    if (doc.ItemsTakenCount() != taken) {
+        throw EVDDocumentCleared();
+    }
 }
 
 detail::TLayoutBeforeEdit::TLayoutBeforeEdit(const TVDEditVDData &doc, int32_t lastItemNo)

@@ -54,12 +54,16 @@ bool ReformatAfterEdit(TVDEditVDData &doc, const TLayoutBeforeEdit &before, bool
 // going in, out or to the undo list). An edit, undo or redo the application's handler asks for
 // there would come between the edit's steps, whose item numbers it moves, and into its group:
 // it is refused, as during an undo run. Raises EVDDocumentCleared when the handler cleared the
-// document (or closed the cell whose items it held): the items the edit reckoned on are gone.
+// document (or closed the cell whose items it held) or deleted items of it: the items the edit
+// reckoned on may be gone, and those left have other numbers.
 // record, when given, adds the edit's undo record once the notice let the edit go on: made
 // before it, a record of a change never made went with the cell's list into the main editor's.
 // It runs inside the notice's run, so a list the handler emptied takes nothing.
 void NotifyMidEdit(TVDEditVDData &doc, const std::function<void()> &notify,
                    const std::function<void()> &record = nullptr);
+// Raises EVDDocumentCleared when items left the document since ItemsTakenCount() answered taken:
+// an application's handler run meanwhile cleared it or deleted items of it.
+void StopIfItemsTakenSince(const TVDEditVDData &doc, uint32_t taken);
 // The notice of an item's new text, as NotifyMidEdit runs it.
 void TextModifyingMidEdit(TVDEditVDData &doc, TCustomVDItemInfo &item, TVDRawByteString &text,
                           const std::function<void()> &record = nullptr);
