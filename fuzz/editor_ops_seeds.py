@@ -1421,6 +1421,14 @@ EDITOR_OPS_FINDINGS["enum-rearmed-caret-hook-reads-and-clears-as-editor-made-wri
     ("Editor", 0, 1), hook_on("CaretMove", shape="Rearm"), ("Editor", 0, 0), ("Stream", 4),
     ("Clear",)]
 
+# Not mended yet (found by fuzzing from the seeds of the file insertion): a button inserted, a
+# table nested in cell (0, 0) and its cell opened, and the whole document inserted there as
+# native bytes, from a stream or a file: redoing the insertion's group does not give the
+# document after it back (with a picture instead, or in a cell of the outer table, it does).
+for _name, _op in {"stream": ("Stream", 4), "file": ("Editor", EDITOR["InsertFile"], 0)}.items():
+    EDITOR_OPS_FINDINGS["document-with-a-control-inserted-from-a-" + _name +
+                        "-in-a-nested-cell-redone"] = [("Insert", 4, 0), nest(0, 0), _op]
+
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop
 # are mended, and their seeds are replayed).
