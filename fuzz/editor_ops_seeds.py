@@ -1124,6 +1124,23 @@ REACHED = {
     "preview-zoom-percent": TWO_PAGES + [("Pages", PAGES["ZoomPercent"], 0),
                                          ("Pages", PAGES["ZoomPercent"], 6),
                                          ("Pages", PAGES["ZoomPercent"], 4 | 8)],
+    # The component's colour mode, header and footer places, units and footer, its units
+    # converted, a page printed; the preview's zoom and pens.
+    "print-settings-footer-and-preview-pens": TWO_PAGES + [
+        preview("Setting", 10), preview("Setting", 4), preview("Setting", 9),
+        preview("HeaderFooter", 1), preview("Component", 4), preview("PrintPage", 0),
+        preview("Zoom", 1), preview("PreviewSetting", 2)],
+    # The document written and inserted back as native bytes and OEM text, a background
+    # picture set and taken away, an integer property of the caret's picture, and the caret's
+    # text style set before typing.
+    "files-inserted-background-property-and-caret-style": [
+        editor("InsertFile", 0), editor("InsertFile", 2), editor("Modes", 3 | 8),
+        editor("Modes", 3), AT_PICTURE, editor("Property", 0 | (1 << 3)),
+        editor("InsertString", 4 | (1 << 3)), ("Type", 0)],
+    # The table's background picture's file named and cleared, a cell's hint set and cleared.
+    "table-background-file-and-cell-hint": [
+        cell_op("TableFields", d=3 | 4), cell_op("TableFields", d=3),
+        cell_op("HintOrTag", d=1 | 2), cell_op("HintOrTag", d=1)],
 }
 for _name, _program in REACHED.items():
     EDITOR_OPS["reach-" + _name] = _program
@@ -1412,6 +1429,14 @@ EDITOR_OPS["letter-typed-into-a-paragraph-its-looping-handler-deletes"] = [
     hook_on("ItemAction", loop=True), ("Type", 0), build("DeleteParas", 0, 1)]
 EDITOR_OPS["delete-key-in-a-paragraph-its-handler-deletes"] = [
     hook_on("ItemAction"), key("Delete"), build("DeleteParas", 0, 1)]
+
+# Not mended yet (found by fuzzing from the seeds of the file insertion): a button inserted, a
+# table nested in cell (0, 0) and its cell opened, and the whole document inserted there as
+# native bytes, from a stream or a file: redoing the insertion's group does not give the
+# document after it back (with a picture instead, or in a cell of the outer table, it does).
+for _name, _op in {"stream": ("Stream", 4), "file": ("Editor", EDITOR["InsertFile"], 0)}.items():
+    EDITOR_OPS_FINDINGS["document-with-a-control-inserted-from-a-" + _name +
+                        "-in-a-nested-cell-redone"] = [("Insert", 4, 0), nest(0, 0), _op]
 
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop
