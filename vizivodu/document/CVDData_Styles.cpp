@@ -250,7 +250,8 @@ int32_t TCustomVDData::GetNextCharPos(const TVDRawByteString &s, int32_t itemNo,
     }
     const int32_t length = static_cast<int32_t>(s.size() / 2);
     int32_t next = pos + 1;
-    while (next <= length && JoinsPrevious(UnitAt(s, next))) {
+    // A position before the text names no unit of it.
+    while (next >= 1 && next <= length && JoinsPrevious(UnitAt(s, next))) {
         ++next;
     }
     return next;
