@@ -80,6 +80,20 @@ struct TScene {
     std::string Cell(int32_t row, int32_t col) {
         return test::CellText(*Table->GetCells(row, col)->GetVDData());
     }
+    // Cell (0, 0) opened with its text selected; from is set to a point of its first item.
+    TVDTableInplaceEdit *OpenFirstCellSelected(gfx::TPoint &from) {
+        Table->EditCell(0, 0);
+        test::TInplaceFixture::Settle();
+        int32_t row = -1, col = -1;
+        TVDTableInplaceEdit *open = Table->GetEditedCell(row, col);
+        if (open) {
+            open->SelectAll();
+            int32_t left = 0, top = 0;
+            open->GetEditVDData().GetItemClientCoords(0, left, top);
+            from = {left + 5, top + 5};
+        }
+        return open;
+    }
     // The selected word pressed in control and dragged: the drag loop drops it at target of
     // the main control (or leaves there, without drop); returns the drop's effect.
     uint32_t Drag(ui::TControl &control, gfx::TPoint from, gfx::TPoint target, bool drop) {
@@ -197,15 +211,10 @@ TEST_F(TCellDrop, TextDraggedOutOfAnOpenCellMoves) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         TScene t;
-        t.Table->EditCell(0, 0);
-        test::TInplaceFixture::Settle();
-        int32_t row = -1, col = -1;
-        TVDTableInplaceEdit *open = t.Table->GetEditedCell(row, col);
+        gfx::TPoint from;
+        TVDTableInplaceEdit *open = t.OpenFirstCellSelected(from);
         ASSERT_NE(open, nullptr);
-        open->SelectAll();
-        int32_t left = 0, top = 0;
-        open->GetEditVDData().GetItemClientCoords(0, left, top);
-        EXPECT_EQ(t.Drag(*open, {left + 5, top + 5}, c.Target(t), true), ui::DROPEFFECT_MOVE);
+        EXPECT_EQ(t.Drag(*open, from, c.Target(t), true), ui::DROPEFFECT_MOVE);
         EXPECT_EQ(t.Cell(0, 0), "");
         EXPECT_EQ(t.Cell(1, 1), c.Cell11);
         EXPECT_EQ(t.F.Text(), c.Text);
@@ -244,16 +253,8 @@ TEST_F(TCellDrop, OneGestureMakesOneDragAndOneReport) {
         ui::TControl *source = t.F.Editor;
         gfx::TPoint from = t.ItemPoint(2, 15);
         if (c.FromCell) {
-            t.Table->EditCell(0, 0);
-            test::TInplaceFixture::Settle();
-            int32_t row = -1, col = -1;
-            TVDTableInplaceEdit *open = t.Table->GetEditedCell(row, col);
-            ASSERT_NE(open, nullptr);
-            open->SelectAll();
-            int32_t left = 0, top = 0;
-            open->GetEditVDData().GetItemClientCoords(0, left, top);
-            source = open;
-            from = {left + 5, top + 5};
+            source = t.OpenFirstCellSelected(from);
+            ASSERT_NE(source, nullptr);
         }
         int drags = 0, reports = 0;
         const gfx::TPoint target = c.Target(t);
