@@ -1438,6 +1438,15 @@ for _name, _op in {"stream": ("Stream", 4), "file": ("Editor", EDITOR["InsertFil
     EDITOR_OPS_FINDINGS["document-with-a-control-inserted-from-a-" + _name +
                         "-in-a-nested-cell-redone"] = [("Insert", 4, 0), nest(0, 0), _op]
 
+# Not mended yet (found by the enumerator in state 0 on the cases added last): a looping
+# item-action handler, a key and a drag, where "Can't modify empty undo list" reaches the
+# application; a key-down handler of two operations, a key, a table nested and a letter typed,
+# where "Undo error" escapes.
+EDITOR_OPS_FINDINGS["enum-looping-item-action-hook-key-then-drag-empties-undo-list"] = [
+    hook_on("ItemAction", loop=True), ("Key", 0, 0), ("Drag", 1, 2, 0, 1, 2, 1)]
+EDITOR_OPS_FINDINGS["enum-key-down-hook-of-two-then-nest-and-type-undo-error"] = [
+    hook_on("KeyDown", shape="Two"), ("Key", 1, 0), ("Nest", 0, 34, 0), ("Type", 0)]
+
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop
 # are mended, and their seeds are replayed).
