@@ -219,3 +219,19 @@ TEST_F(ViewerApi, OffsetsAndPartsAtTheLimitsOfTheirTypeNameNothing) {
         EXPECT_TRUE(startNo >= 0 && startNo <= endNo && endNo <= 1) << offs;
     }
 }
+
+// A jump point's number is the viewer's first number plus the item's own: a number at the
+// limits of its type names no point, and finding that out overflowed the subtraction.
+TEST_F(ViewerApi, JumpPointsAtTheLimitsOfTheirTypeNameNothing) {
+    TFontInfo &link = Style.GetTextStyles().Add();
+    link.SetJump(true);
+    const int32_t linkStyle = Style.GetTextStyles().GetCount() - 1;
+    View->AddNL(u"text ", 0, 0);
+    View->AddNL(u"link", linkStyle, -1);
+    View->SetFirstJumpNo(32767);
+    View->Format();
+    EXPECT_GE(View->GetJumpPointY(32767), 0);
+    for (const int32_t id : {INT32_MIN, -1, 0, 32766, 32768, INT32_MAX}) {
+        EXPECT_EQ(View->GetJumpPointY(id), -1) << id;
+    }
+}
