@@ -228,10 +228,14 @@ TEST_F(ViewerApi, JumpPointsAtTheLimitsOfTheirTypeNameNothing) {
     const int32_t linkStyle = Style.GetTextStyles().GetCount() - 1;
     View->AddNL(u"text ", 0, 0);
     View->AddNL(u"link", linkStyle, -1);
-    View->SetFirstJumpNo(32767);
     View->Format();
-    EXPECT_GE(View->GetJumpPointY(32767), 0);
-    for (const int32_t id : {INT32_MIN, -1, 0, 32766, 32768, INT32_MAX}) {
-        EXPECT_EQ(View->GetJumpPointY(id), -1) << id;
+    for (const int32_t first : {32767, INT32_MIN, INT32_MAX - 1}) {
+        View->SetFirstJumpNo(first);
+        EXPECT_GE(View->GetJumpPointY(first), 0) << first;
+        for (const int32_t id : {INT32_MIN, -1, 0, 32766, 32768, INT32_MAX}) {
+            if (id != first) {
+                EXPECT_EQ(View->GetJumpPointY(id), -1) << first << ", " << id;
+            }
+        }
     }
 }

@@ -381,7 +381,7 @@ int32_t TCustomVDFormattedData::GetJumpPointItemNo(int32_t id) {
     TVDStyle *style = GetVDStyle();
     for (int32_t i = 0; i < ItemCount(); ++i) {
         TCustomVDItemInfo *item = GetItem(i);
-        if (item->GetBoolValueEx(vdbpJump, style) && item->JumpID + FFirstJumpNo == id) {
+        if (item->GetBoolValueEx(vdbpJump, style) && int64_t{item->JumpID} + FFirstJumpNo == id) {
             return i;
         }
     }
@@ -406,7 +406,7 @@ void TCustomVDFormattedData::GetJumpPointLocation(int32_t id, TCustomVDFormatted
             continue;
         }
         TCustomVDItemInfo *item = GetItem(i);
-        if (item->GetBoolValueEx(vdbpJump, style) && item->JumpID + FFirstJumpNo == id) {
+        if (item->GetBoolValueEx(vdbpJump, style) && int64_t{item->JumpID} + FFirstJumpNo == id) {
             vdData = this;
             itemNo = i;
             return;
