@@ -324,6 +324,23 @@ struct TStyleGivenCase {
     std::function<bool(const TFontInfo &, const TParaInfo &)> Shows;
 };
 
+// A document of a style sheet of its own, in twips, that rtf was read into (into templates or
+// not), adding the styles it needs.
+struct TSheetRead {
+    TVDStyle Style{nullptr};
+    test::TTestDocument Doc{&Style};
+    TVDRTFErrorCode Result;
+
+    TSheetRead(const std::string &rtf, bool templates) {
+        Style.SetUnits(vdstuTwips);
+        Doc.StyleTemplates = templates;
+        TVDRTFReaderProperties props;
+        props.SetTextStyleMode(vdrsAddIfNeeded);
+        props.SetParaStyleMode(vdrsAddIfNeeded);
+        Result = test::ReadRTFBytes(rtf, Doc, props);
+    }
+};
+
 // Mended: read into templates, the text lost what its style gives: the sheet's entries gave
 // their formatting to the templates and kept none, so a paragraph naming its style took the
 // reader's start (12 points, the first font, left) and our RTF, HTML and DOCX wrote that.
@@ -345,14 +362,10 @@ TEST(RTFStyleGivenFormatting, TextTakesWhatItsStyleChainGivesWithAndWithoutTempl
         {u"Root", "space after", [](auto &, auto &p) { return p.GetSpaceAfter() == 0; }},
     };
     for (const bool templates : {false, true}) {
-        TVDStyle style(nullptr);
-        style.SetUnits(vdstuTwips);
-        test::TTestDocument doc(&style);
-        doc.StyleTemplates = templates;
-        TVDRTFReaderProperties props;
-        props.SetTextStyleMode(vdrsAddIfNeeded);
-        props.SetParaStyleMode(vdrsAddIfNeeded);
-        ASSERT_EQ(test::ReadRTFBytes(ChainSheetRtf, doc, props), rtf_ec_OK);
+        TSheetRead read(ChainSheetRtf, templates);
+        ASSERT_EQ(read.Result, rtf_ec_OK);
+        TVDStyle &style = read.Style;
+        test::TTestDocument &doc = read.Doc;
         for (const TStyleGivenCase &c : cases) {
             SCOPED_TRACE(std::string(templates ? "templates, " : "no templates, ") +
                          rtl::Utf16ToUtf8(c.Text) + ": " + c.Property);
@@ -371,15 +384,11 @@ TEST(RTFStyleGivenFormatting, TextTakesWhatItsStyleChainGivesWithAndWithoutTempl
 // each of texts, null for a text not found.
 std::vector<std::unique_ptr<TParaInfo>> ParaStylesOfTexts(const std::string &rtf, bool templates,
                                                           std::span<const char16_t *const> texts) {
-    TVDStyle style(nullptr);
-    style.SetUnits(vdstuTwips);
-    test::TTestDocument doc(&style);
-    doc.StyleTemplates = templates;
-    TVDRTFReaderProperties props;
-    props.SetTextStyleMode(vdrsAddIfNeeded);
-    props.SetParaStyleMode(vdrsAddIfNeeded);
+    TSheetRead read(rtf, templates);
+    EXPECT_EQ(read.Result, rtf_ec_OK);
+    const TVDStyle &style = read.Style;
+    test::TTestDocument &doc = read.Doc;
     std::vector<std::unique_ptr<TParaInfo>> paras(texts.size());
-    EXPECT_EQ(test::ReadRTFBytes(rtf, doc, props), rtf_ec_OK);
     for (int32_t item = 0; item < doc.ItemCount(); ++item) {
         for (size_t k = 0; k < texts.size(); ++k) {
             if (!paras[k] && doc.GetItemText(item) == texts[k]) {
