@@ -1401,23 +1401,23 @@ EDITOR_OPS["enum-cell-editing-hook-clears-while-asked-for-closed-cell-table"] = 
 EDITOR_OPS["enum-closed-cell-table-change-after-an-undo-is-reported"] = [
     ("Editor", 1, 1), ("Type", 0), ("Undo",), ("Cell", 1, 7, 0, 2, 2)]
 
-# Not mended yet (found in state 24, and without its prefix as here): a caret handler, hooked
-# again after each run, that presses Delete as Right moves the caret, or Backspace as the caret's
-# item is set: the editor's layout of the first line keeps the text before the deletion.
-EDITOR_OPS_FINDINGS["enum-rearmed-caret-hook-deletes-during-right-leaves-layout"] = [
+# Found in state 24, and without its prefix as here: a caret handler, hooked again after each
+# run, that presses Delete as Right moves the caret, or Backspace as the caret's item is set, left
+# the first line laid out with the text before the deletion.
+EDITOR_OPS["enum-rearmed-caret-hook-deletes-during-right-leaves-layout"] = [
     hook_on("CaretMove", shape="Rearm"), ("Key", 5, 1), ("Key", 2, 0), ("Type", 0)]
-EDITOR_OPS_FINDINGS["enum-rearmed-caret-hook-backspace-during-item-setter-leaves-layout"] = [
+EDITOR_OPS["enum-rearmed-caret-hook-backspace-during-item-setter-leaves-layout"] = [
     hook_on("CaretMove", shape="Rearm"), ("Editor", 14, 3), ("Key", 1, 0), ("Undo",)]
 
-# Not mended yet either (found in state 24 on the cases added since, without its prefix too):
-# a changing handler that selects and clears as the caret's picture is given an alignment: the
-# setter asks again for the caret's item, now text, and the refusal escapes the operation; and
-# a caret handler hooked again that reads the document and clears as the editor is made
-# writable leaves the editor's height at the old document's.
+# Not mended yet (found in state 24 on the cases added since, without its prefix too): a
+# changing handler that selects and clears as the caret's picture is given an alignment: the
+# setter asks again for the caret's item, now text, and the refusal escapes the operation.
 EDITOR_OPS_FINDINGS["enum-changing-hook-clears-during-current-item-valign"] = [
     ("Select", 8, 1, 8, 1), hook_on("Changing", shape="Two"), ("Editor", 12, 10),
     ("Table", 1, 12, 0, 0, 4), ("Clear",)]
-EDITOR_OPS_FINDINGS["enum-rearmed-caret-hook-reads-and-clears-as-editor-made-writable"] = [
+# A caret handler hooked again that read the document and cleared as the editor was made
+# writable left the editor's height at the old document's.
+EDITOR_OPS["enum-rearmed-caret-hook-reads-and-clears-as-editor-made-writable"] = [
     ("Editor", 0, 1), hook_on("CaretMove", shape="Rearm"), ("Editor", 0, 0), ("Stream", 4),
     ("Clear",)]
 
