@@ -1430,6 +1430,14 @@ EDITOR_OPS["letter-typed-into-a-paragraph-its-looping-handler-deletes"] = [
 EDITOR_OPS["delete-key-in-a-paragraph-its-handler-deletes"] = [
     hook_on("ItemAction"), key("Delete"), build("DeleteParas", 0, 1)]
 
+# A conversion handler that runs a style command of the editor's own (the text style, after a
+# paragraph conversion or a text conversion): the command's routine took the running one's place
+# and freed it under the handler (found by the enumerator in state 0).
+EDITOR_OPS["enum-para-conversion-handler-applies-a-text-style"] = [
+    hook_on("ParaStyleConversion"), ("Style", 3, 1, 0), ("Style", 0, 1, 0)]
+EDITOR_OPS["enum-conversion-handler-of-two-applies-a-text-style"] = [
+    hook_on("StyleConversion", shape="Two"), ("Style", 2, 1, 0), ("Style", 0, 1, 0), ("Type", 0)]
+
 # Not mended yet (found by fuzzing from the seeds of the file insertion): a button inserted, a
 # table nested in cell (0, 0) and its cell opened, and the whole document inserted there as
 # native bytes, from a stream or a file: redoing the insertion's group does not give the

@@ -7,6 +7,8 @@
 
 #include "platform/rtl/ScopeExit.h"
 
+#include <utility>
+
 namespace vizivodu {
 
 // The routine lives in the document only for the duration of the command. An application's
@@ -16,8 +18,10 @@ namespace vizivodu {
 void TCustomViziVoduEdit::WithConversion(TVDStyleConversionEvent_ routine,
                                          const std::function<void()> &call) {
     TVDEditVDData &doc = GetEditVDData();
-    doc.FCurStyleConversion = std::move(routine);
-    const rtl::TScopeExit forget([&doc]() noexcept { doc.FCurStyleConversion = nullptr; });
+    // A handler's own style command runs inside this one: it gives this routine back at its end.
+    TVDStyleConversionEvent_ outer = std::exchange(doc.FCurStyleConversion, std::move(routine));
+    const rtl::TScopeExit restore(
+        [&doc, &outer]() noexcept { doc.FCurStyleConversion = std::move(outer); });
     try {
         call();
     } catch (const EVDDocumentCleared &) {

@@ -66,7 +66,9 @@ int32_t TVDEditVDData::ConvertedStyle(int32_t styleNo, int32_t paraNo, int32_t u
                                       bool appliedToText) {
     int32_t result = styleNo;
     if (FCurStyleConversion) {
-        FCurStyleConversion(*this, styleNo, paraNo, userData, appliedToText, result);
+        // Called as a copy: the handler's own style command sets the routine anew while it runs.
+        const TVDStyleConversionEvent_ routine = FCurStyleConversion;
+        routine(*this, styleNo, paraNo, userData, appliedToText, result);
     }
     return result;
 }

@@ -227,3 +227,52 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(ConversionHandlerEdits[std::get<0>(info.param)].Name) + "_" +
                ConversionCommands[std::get<1>(info.param)].Name;
     });
+
+namespace {
+
+// A style command of the editor's own, run by a conversion handler inside the command that
+// asked it.
+const TStyleHandlerEdit StyleCommandsInAHandler[] = {
+    {"ApplyTextStyle", [](test::TEditorFixture &f) { f.Editor->ApplyTextStyle(0); }},
+    {"ApplyParaStyle", [](test::TEditorFixture &f) { f.Editor->ApplyParaStyle(0); }},
+    {"ApplyStyleConversion", [](test::TEditorFixture &f) { f.Editor->ApplyStyleConversion(2); }},
+    {"ApplyParaStyleConversion",
+     [](test::TEditorFixture &f) { f.Editor->ApplyParaStyleConversion(2); }},
+    {"ApplyStyleTemplate", [](test::TEditorFixture &f) { f.Editor->ApplyStyleTemplate(0); }},
+};
+
+struct TConversionHandlerCommands : ::testing::TestWithParam<std::tuple<int, int>> {};
+
+} // namespace
+
+// The handler's command put its own conversion routine in place of the running one and emptied
+// the place at its end, which freed the routine under the handler still running it (the
+// sanitizers report it); the outer command then went on without its routine.
+TEST_P(TConversionHandlerCommands, RegressionAConversionHandlersOwnStyleCommandFreesNothing) {
+    const TStyleHandlerEdit &inner = StyleCommandsInAHandler[std::get<0>(GetParam())];
+    const TStyleFollowingMove &command = ConversionCommands[std::get<1>(GetParam())];
+    test::TEditorFixture f({u"abcd", u"ef", u"gh"});
+    f.Select(0, 2, 1, 3);
+    int calls = 0;
+    const auto handler = [&](TCustomViziVoduEdit *, int32_t, int32_t, bool, int32_t &newStyleNo) {
+        newStyleNo = 1;
+        if (++calls == 2) {
+            inner.Run(f);
+        }
+    };
+    f.Editor->OnStyleConversion = handler;
+    f.Editor->OnParaStyleConversion = handler;
+    EXPECT_NO_THROW(command.Run(f));
+    EXPECT_GE(calls, 2);
+    f.Editor->Format();
+    EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TConversionHandlerCommands,
+    ::testing::Combine(::testing::Range(0, int(std::size(StyleCommandsInAHandler))),
+                       ::testing::Range(0, int(std::size(ConversionCommands)))),
+    [](const ::testing::TestParamInfo<std::tuple<int, int>> &info) {
+        return std::string(StyleCommandsInAHandler[std::get<0>(info.param)].Name) + "_" +
+               ConversionCommands[std::get<1>(info.param)].Name;
+    });
