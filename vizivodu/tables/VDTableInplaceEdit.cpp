@@ -127,8 +127,8 @@ rtl::TPoint TVDTableInplaceVDData::GetOriginEx() {
 }
 
 void TVDTableInplaceVDData::DoVDDblClick(const TVDRawByteString &clickedWord, int32_t styleNo) {
-    if (auto *editor = dynamic_cast<TCustomViziVodu *>(GetParentControl())) {
-        editor->PostEvent(std::make_unique<TVDDblClickMessageData>(clickedWord, styleNo));
+    if (auto *editor = dynamic_cast<TVDTableInplaceEdit *>(GetParentControl())) {
+        editor->PostToRoot(std::make_unique<TVDDblClickMessageData>(clickedWord, styleNo));
     }
 }
 
@@ -254,20 +254,26 @@ void TVDTableInplaceEdit::HandlersReturned() {
     }
 }
 
+void TVDTableInplaceEdit::PostToRoot(std::unique_ptr<TVDMessageData> data) {
+    if (GetAbsoluteRootControl() != this) {
+        PostEvent(std::move(data));
+    }
+}
+
 void TVDTableInplaceEdit::Click() {
-    PostEvent(std::make_unique<TVDClickMessageData>());
+    PostToRoot(std::make_unique<TVDClickMessageData>());
 }
 
 // A drop on the cell reaches the control that receives the posted events in its coordinates.
 void TVDTableInplaceEdit::DragDrop(rtl::TPersistent *source, int32_t x, int32_t y) {
     const gfx::TPoint p = ToEventControl(x, y);
-    PostEvent(std::make_unique<TVDDNDMessageData>(vdetDragDrop, p.X, p.Y, source));
+    PostToRoot(std::make_unique<TVDDNDMessageData>(vdetDragDrop, p.X, p.Y, source));
 }
 
 // The end of a drag of the editor reaches it too, its point moved as a drop's is.
 void TVDTableInplaceEdit::DoEndDrag(rtl::TPersistent *target, int32_t x, int32_t y) {
     const gfx::TPoint p = ToEventControl(x, y);
-    PostEvent(std::make_unique<TVDDNDMessageData>(vdetEndDrag, p.X, p.Y, target));
+    PostToRoot(std::make_unique<TVDDNDMessageData>(vdetEndDrag, p.X, p.Y, target));
 }
 
 gfx::TPoint TVDTableInplaceEdit::ToEventControl(int32_t x, int32_t y) {

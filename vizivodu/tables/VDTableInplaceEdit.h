@@ -180,6 +180,10 @@ public:
     // editor and the end of a drag of it, with the dragged object and the target.
     void Click() override;
     void DragDrop(rtl::TPersistent *source, int32_t x, int32_t y) override;
+    // Posts an event to the viewer at the root of the tree. An editor cut from the tree (its cell
+    // closed while a handler runs, its free waiting) has none to tell: it would be its own
+    // receiver and post the event again as it handles it, for ever.
+    void PostToRoot(std::unique_ptr<TVDMessageData> data);
 
 protected:
     // Over a table without cell borders that shows grid lines, the editor shows them too.

@@ -799,3 +799,54 @@ TEST(TableOperationHandlers, RegressionAHandlerThatTypesOverTheTableEndsTheOpera
         EXPECT_EQ(test::DumpGrid(*table), "00|01 / 10|11");
     }
 }
+
+namespace {
+
+// An event the cell editor hands on to the main control as a posted event.
+struct TForwardedEvent {
+    const char *Name;
+    std::function<void(TVDTableInplaceEdit &)> Raise;
+};
+
+const TForwardedEvent ForwardedEvents[] = {
+    {"Click", [](TVDTableInplaceEdit &e) { e.Click(); }},
+    {"DragDrop", [](TVDTableInplaceEdit &e) { e.DragDrop(nullptr, 1, 1); }},
+    {"EndDrag",
+     [](TVDTableInplaceEdit &e) {
+         e.BeginDrag(true);
+         e.EndDrag(false);
+     }},
+    {"VDDblClick", [](TVDTableInplaceEdit &e) { e.GetVDData().DoVDDblClick("w", 0); }},
+};
+
+struct TEventOfAClosedCellsEditor : TInplaceHandlers, ::testing::WithParamInterface<int> {};
+
+} // namespace
+
+// A key handler closes the cell, raises an event of its editor (whose free waits for the
+// handler) and runs the message loop: the editor, cut from the main control, posted the event to
+// itself, posted it again as it handled it, and the message loop never ended.
+TEST_P(TEventOfAClosedCellsEditor, RegressionReachesNobodyAndTheMessageLoopEnds) {
+    const TForwardedEvent &event = ForwardedEvents[GetParam()];
+    TVDTableInplaceEdit *e = nullptr;
+    F.Editor->OnKeyDown = [&](ui::TComponent *, uint16_t &key, ui::TShiftState) {
+        if (key == 'Q' && e && !std::exchange(Ran, true)) {
+            Table->CloseInplaceEditor(true);
+            event.Raise(*e);
+            ui::Application->ProcessMessages();
+        }
+    };
+    ClickCell(0, 0);
+    ASSERT_EQ(Edited(), "00");
+    e = Editor();
+    e->KeyPressForTesting('Q');
+    EXPECT_TRUE(Ran);
+    ExpectNoEditorLeftBehind();
+    EXPECT_EQ(Edited(), "-");
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, TEventOfAClosedCellsEditor,
+                         ::testing::Range(0, int(std::size(ForwardedEvents))),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(ForwardedEvents[info.param].Name);
+                         });
