@@ -231,7 +231,13 @@ void TCustomViziVoduEdit::SplitAtCaret() {
     if (!BeforeChange(false)) {
         return;
     }
-    GetEditVDData().SplitAtCaret();
+    {
+        // As a page break's split: the caret and selection events come once the split is in, so
+        // a handler that clears or deletes meets no split half done.
+        TEventsHeld held(*this, TEventsHeld::TScope::Always);
+        GetEditVDData().SplitAtCaret();
+        held.Raise();
+    }
     Change();
     Invalidate();
 }

@@ -302,7 +302,6 @@ TEST(EditorPageBreaks, RegressionTheOperationsThatSplitFirstReportTheirChangeOnc
         {"a page break inside a paragraph", [](TViziVoduEdit &e) { e.InsertPageBreak(); }},
         {"a checkpoint inside a word",
          [](TViziVoduEdit &e) { e.InsertCheckpoint(u"", u"P", false); }},
-        {"a split", [](TViziVoduEdit &e) { e.SplitAtCaret(); }},
         {"a cleared text flow", [](TViziVoduEdit &e) { e.ClearTextFlow(true, true); }},
     };
     enum class THandler { Records, Undoes, EmptiesTheUndoLists };
@@ -424,6 +423,41 @@ TEST(EditorPageBreaks, RegressionASelectionHandlerOfADeletionRunsOverADocumentLa
             f.Editor->Format();
 
             EXPECT_GE(calls, 1);
+            EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+        }
+    }
+}
+
+// A split deselected before it split: a selection handler that cleared the document, deleted
+// the paragraph or undid left it reading the item's text by its old number ("basic_string::substr"
+// escaped). Its caret and selection events now come once the split is in.
+TEST(EditorPageBreaks, RegressionASplitsSelectionHandlerMeetsTheSplitDone) {
+    using TAction = std::function<void(TViziVoduEdit &)>;
+    const std::pair<const char *, TAction> handlers[] = {
+        {"clears", [](TViziVoduEdit &e) { e.Clear(); }},
+        {"deletes the paragraph", [](TViziVoduEdit &e) { e.DeleteParas(0, 0); }},
+        {"undoes", [](TViziVoduEdit &e) { e.Undo(); }},
+    };
+    for (const auto &[handlerName, handler] : handlers) {
+        for (const bool select : {false, true}) {
+            SCOPED_TRACE(std::string("the ") + (select ? "selection" : "caret") + " handler " +
+                         handlerName);
+            test::TEditorFixture f({u"abc def", u"ghi"});
+            f.Editor->InsertText(u"x");
+            f.Editor->SetSelectionBounds(0, 3, 0, 3);
+            int32_t calls = 0;
+            const auto run = [&, handler = handler](ui::TComponent *) {
+                if (calls++ == 0) {
+                    handler(*f.Editor);
+                }
+            };
+            (select ? f.Editor->OnSelect : f.Editor->OnCaretMove) = run;
+
+            EXPECT_NO_THROW(f.Editor->SplitAtCaret());
+            f.Editor->OnSelect = f.Editor->OnCaretMove = nullptr;
+
+            EXPECT_GE(calls, 1);
+            f.Editor->Format();
             EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
         }
     }
