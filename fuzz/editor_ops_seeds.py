@@ -1437,6 +1437,16 @@ EDITOR_OPS["enum-para-conversion-handler-applies-a-text-style"] = [
     hook_on("ParaStyleConversion"), ("Style", 3, 1, 0), ("Style", 0, 1, 0)]
 EDITOR_OPS["enum-conversion-handler-of-two-applies-a-text-style"] = [
     hook_on("StyleConversion", shape="Two"), ("Style", 2, 1, 0), ("Style", 0, 1, 0), ("Type", 0)]
+# A caret handler that runs the message loop, a drag whose press opens a cell and a click there:
+# the cell editor, closed while the handler ran, posted its click to itself and again as it
+# handled it, and the message loop never ended (found by the enumerator in state 0).
+EDITOR_OPS["enum-looping-caret-hook-clicks-a-closed-cells-editor-during-a-drag"] = [
+    hook_on("CaretMove", loop=True), ("Drag", 17, 2, 1, 1, 2, 1), ("Click", 1, 2, 0, 0)]
+# A split at the caret whose selection handler selects all and clears: the split read the item's
+# text by its old number (found by the enumerator in state 0).
+EDITOR_OPS["enum-selection-hook-of-two-clears-during-a-split"] = [
+    ("Select", 0, 3, 0, 3), hook_on("Select", shape="Two"), ("EditorMore", 3, 0), ("SelectAll",),
+    ("Clear",)]
 
 # Not mended yet (found by fuzzing from the seeds of the file insertion): a button inserted, a
 # table nested in cell (0, 0) and its cell opened, and the whole document inserted there as
