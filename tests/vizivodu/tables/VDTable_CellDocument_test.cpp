@@ -6,6 +6,7 @@
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/VDConsistency.h"
 #include "vizivodu/document/VDItem_Control.h"
+#include "vizivodu/document/VDJumpPoints.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -197,6 +199,33 @@ TEST_F(TInplaceEditing, AClosedCellsLinksKeepTheirNumbersInAReadOnlyEditor) {
     EXPECT_EQ(number(*Table->GetCells(0, 0)), 0);
     EXPECT_EQ(number(*Table->GetCells(1, 0)), 1);
     EXPECT_EQ(number(*Table->GetCells(1, 1)), 2) << "the closed cell's link";
+}
+
+// The links of an open cell take their numbers in the main document's list also where the
+// viewer's first number lies at a limit of the type: the editor's first number, the main first
+// plus the links before the cell, overflowed there. The ids a click reports go on across the
+// limit as the searches take them.
+TEST_F(TInplaceEditing, AnOpenCellsLinksAreNumberedAcrossTheLimitsOfTheirType) {
+    const int32_t link = F.Style.GetTextStyles().GetCount();
+    F.Style.GetTextStyles().Add().SetJump(true);
+    F.Style.GetTextStyles().GetItem(link).SetUnicode(true);
+    test::SetCellText(*Table->GetCells(0, 0), u"first", link);
+    test::SetCellText(*Table->GetCells(1, 0), u"second", link);
+    test::SetCellText(*Table->GetCells(1, 1), u"third", link);
+    auto id = [](TCustomVDData &doc) {
+        return JumpPointId(doc.FFirstJumpNo, doc.GetItem(0)->JumpID);
+    };
+    for (const int32_t first : {INT32_MAX, INT32_MAX - 1, INT32_MIN}) {
+        F.Editor->SetFirstJumpNo(first);
+        F.Editor->Format();
+        Table->EditCell(1, 0);
+        ASSERT_EQ(Edited(), "10");
+        F.Doc().BuildJumpsInfo(true);
+        EXPECT_EQ(id(*Table->GetCells(0, 0)), first);
+        EXPECT_EQ(id(Editor()->GetEditVDData()), JumpPointId(first, 1)) << first;
+        EXPECT_EQ(id(*Table->GetCells(1, 1)), JumpPointId(first, 2)) << first;
+        Table->CloseInplaceEditor(true);
+    }
 }
 
 // A cell's record that group mode put into the group of an insertion before it: undoing the
