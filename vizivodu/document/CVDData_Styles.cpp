@@ -15,6 +15,7 @@
 #include "platform/rtl/StringList.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -242,14 +243,20 @@ char16_t UnitAt(const TVDRawByteString &s, int32_t pos) {
                                  (static_cast<uint8_t>(s[at + 1]) << 8));
 }
 
+// The position step units from pos; a position at a limit of the type moves no further (the
+// step past it would overflow).
+int32_t StepFrom(int32_t pos, int32_t step) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{pos} + step, INT32_MIN, INT32_MAX));
+}
+
 } // namespace
 
 int32_t TCustomVDData::GetNextCharPos(const TVDRawByteString &s, int32_t itemNo, int32_t pos) {
     if (!GetItem(itemNo)->ItemOptions.Contains(vdioUnicode)) {
-        return pos + 1;
+        return StepFrom(pos, 1);
     }
     const int32_t length = static_cast<int32_t>(s.size() / 2);
-    int32_t next = pos + 1;
+    int32_t next = StepFrom(pos, 1);
     // A position before the text names no unit of it.
     while (next >= 1 && next <= length && JoinsPrevious(UnitAt(s, next))) {
         ++next;
@@ -259,9 +266,9 @@ int32_t TCustomVDData::GetNextCharPos(const TVDRawByteString &s, int32_t itemNo,
 
 int32_t TCustomVDData::GetPrevCharPos(const TVDRawByteString &s, int32_t itemNo, int32_t pos) {
     if (!GetItem(itemNo)->ItemOptions.Contains(vdioUnicode)) {
-        return pos - 1;
+        return StepFrom(pos, -1);
     }
-    int32_t prev = pos - 1;
+    int32_t prev = StepFrom(pos, -1);
     const int32_t length = static_cast<int32_t>(s.size() / 2);
     while (prev > 1 && prev <= length && JoinsPrevious(UnitAt(s, prev))) {
         --prev;

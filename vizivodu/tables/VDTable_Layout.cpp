@@ -7,6 +7,7 @@
 #include "vizivodu/tables/VDTable_Print.h"
 #include "vizivodu/tables/VDTable_p.h"
 
+#include "vizivodu/document/VDJumpPoints.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/gfx/Font.h"
@@ -410,10 +411,10 @@ void TVDTableItemInfo::BuildJumps(int32_t &startJumpNo) {
                 // main document's list.
                 if (FInplaceEditor && FInplaceEditor->Cell() == cell && !InplaceItemsLent()) {
                     TVDEditVDData &doc = FInplaceEditor->GetEditVDData();
-                    doc.FFirstJumpNo = startJumpNo + mainFirst;
+                    doc.FFirstJumpNo = JumpPointId(mainFirst, startJumpNo);
                     int32_t built = 0;
                     doc.BuildJumps(built);
-                    startJumpNo = doc.FFirstJumpNo + built - mainFirst;
+                    startJumpNo += built;
                     continue;
                 }
                 cell->BuildJumps(startJumpNo);

@@ -610,6 +610,30 @@ TEST_F(Document, TheNextCharacterAfterAPositionBeforeTheTextReadsNoUnitBeforeIt)
     }
 }
 
+// A position at a limit of its type moves no further: the position after INT32_MAX and the one
+// before INT32_MIN overflowed. Both stay at the limit, in text of either kind.
+TEST_F(Document, CharacterPositionsAtTheLimitsOfTheirTypeMoveNoFurther) {
+    for (const bool unicode : {false, true}) {
+        Style.GetTextStyles().Add().SetUnicode(unicode);
+        Doc.AddNL(u"ab", Style.GetTextStyles().GetCount() - 1, 0);
+    }
+    ASSERT_FALSE(Doc.GetItem(0)->ItemOptions.Contains(vdioUnicode));
+    ASSERT_TRUE(Doc.GetItem(1)->ItemOptions.Contains(vdioUnicode));
+    constexpr int32_t max = std::numeric_limits<int32_t>::max();
+    constexpr int32_t min = std::numeric_limits<int32_t>::min();
+    const struct {
+        int32_t Pos, Next, Prev;
+    } cases[] = {
+        {max, max, max - 1}, {max - 1, max, max - 2}, {min, min + 1, min}, {min + 1, min + 2, min}};
+    for (const int32_t itemNo : {0, 1}) {
+        const TVDRawByteString s = Doc.GetItemTextR(itemNo);
+        for (const auto &c : cases) {
+            EXPECT_EQ(Doc.GetNextCharPos(s, itemNo, c.Pos), c.Next) << itemNo << ", " << c.Pos;
+            EXPECT_EQ(Doc.GetPrevCharPos(s, itemNo, c.Pos), c.Prev) << itemNo << ", " << c.Pos;
+        }
+    }
+}
+
 TEST_F(Document, LegalNumberingShowsParentsInDigits) {
     TVDListInfo &list = Style.GetListStyles().Add();
     list.GetLevels().Add().SetListType(vdlstUpperRoman);

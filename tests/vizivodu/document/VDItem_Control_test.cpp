@@ -187,6 +187,46 @@ TEST(ControlPictures, AGraphicControlPaintsACopyAtItsPlace) {
     EXPECT_EQ(target.GetCanvas().GetClipRect(), rtl::Rect(0, 0, 30, 20));
 }
 
+// A control drawn on a canvas of another resolution than the screen's (a printer's) leaves the
+// canvas at its own: a button and an edit box took their fonts whole, made at the screen's
+// 96 dpi, and the text measured on the canvas after them was a sixth of its size. Each kind of
+// control is drawn on a canvas at 600 dpi; the same text measures the same after it.
+TEST(ControlPictures, AControlLeavesTheCanvasAtItsResolution) {
+    ui::TButton button(nullptr);
+    button.SetBounds(0, 0, 80, 24);
+    button.SetCaption(u"OK");
+    ui::TEdit edit(nullptr);
+    edit.SetBounds(0, 0, 60, 20);
+    edit.SetText(u"text");
+    ui::TPanel panel(nullptr);
+    panel.SetBounds(0, 0, 100, 50);
+    panel.SetCaption(u"panel");
+    ui::TPaintBox box(nullptr);
+    box.SetBounds(0, 0, 40, 20);
+    box.OnPaint = [&](ui::TComponent *) {
+        gfx::TFont screenFont;
+        screenFont.SetSize(20);
+        box.GetCanvas().SetFont(screenFont);
+        box.GetCanvas().TextOut(0, 0, u"paint box");
+    };
+    const struct {
+        const char *Name;
+        ui::TControl &Control;
+    } cases[] = {{"button", button}, {"edit", edit}, {"panel", panel}, {"paint box", box}};
+    for (const auto &c : cases) {
+        gfx::TBitmap sheet(200, 200);
+        gfx::TCanvas &canvas = sheet.GetCanvas();
+        canvas.GetFont().SetPixelsPerInch(600);
+        canvas.GetFont().SetSize(10);
+        const gfx::TSize before = canvas.TextExtent(u"Measured");
+        DrawControl(c.Control, canvas, 10, 10);
+        EXPECT_EQ(canvas.GetFont().GetPixelsPerInch(), 600) << c.Name;
+        const gfx::TSize after = canvas.TextExtent(u"Measured");
+        EXPECT_EQ(after.cx, before.cx) << c.Name;
+        EXPECT_EQ(after.cy, before.cy) << c.Name;
+    }
+}
+
 // The panel paints itself; its windowed children are drawn again at their places.
 TEST(ControlPictures, APanelPaintsItselfAndItsChildren) {
     ui::TPanel panel(nullptr);

@@ -4,17 +4,22 @@
 #include "vizivodu/printing/PtVDData.h"
 
 #include "tests/vizivodu/printing/PrintTestSupport.h"
+#include "vizivodu/document/VDLabelItem.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/layout/text/VDFontCache.h"
 #include "vizivodu/styles/VDStyle_Para.h"
+#include "vizivodu/tables/VDTable.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -428,6 +433,115 @@ TEST(PrintedListMarker, LeavesThePrinterCanvasAtThePrintersResolution) {
         canvas.GetFont().SetPixelsPerInch(600);
         use.Use(canvas);
         EXPECT_EQ(canvas.GetFont().GetPixelsPerInch(), 600) << use.Name;
+    }
+}
+
+// The printed height of the document's last draw item ("after" in these documents).
+int32_t LastPrintedHeight(test::TPrintFixture &f) {
+    const TCustomMainPtblVDData &data = f.Data();
+    return data.DrawItems.Count() > 0 ? data.DrawItems[data.DrawItems.Count() - 1]->Height : -1;
+}
+
+// Every item that measures or draws in a font of its own on the printer's canvas (a list
+// marker, a label, a page number, a note's mark, the controls, a hot picture, a table) leaves
+// the canvas at the printer's resolution: the paragraph paginated after the item is as tall as
+// without it, and a canvas at 600 dpi that the item was measured and printed on keeps it.
+TEST(PrintedItems, LeaveThePrinterCanvasAtThePrintersResolution) {
+    test::TPrintFixture plain;
+    AddListDocument(plain, false);
+    ASSERT_GE(plain.Paginate(), 1);
+    const int32_t afterHeight = LastPrintedHeight(plain);
+    ASSERT_GT(afterHeight, 0);
+    const auto between = [](test::TPrintFixture &f, const std::function<void(TViziVodu &)> &add) {
+        f.Source.AddNL(u"before", 0, 0);
+        add(f.Source);
+        f.Source.AddNL(u"after", 0, 0);
+    };
+    const auto button = [](bool edit) -> std::unique_ptr<ui::TControl> {
+        std::unique_ptr<ui::TControl> control;
+        if (edit) {
+            auto box = std::make_unique<ui::TEdit>(nullptr);
+            box->SetText(u"edit");
+            control = std::move(box);
+        } else {
+            auto push = std::make_unique<ui::TButton>(nullptr);
+            push->SetCaption(u"button");
+            control = std::move(push);
+        }
+        control->SetBounds(0, 0, 60, 20);
+        return control;
+    };
+    const struct {
+        const char *Name;
+        std::function<void(test::TPrintFixture &)> Make;
+    } cases[] = {
+        {"list marker", [](test::TPrintFixture &f) { AddListDocument(f, true); }},
+        {"label",
+         [&](test::TPrintFixture &f) {
+             between(f, [](TViziVodu &v) {
+                 v.AddItem(u"", std::make_unique<TVDLabelItemInfo>(&v.GetVDData(), 0, u"label"));
+             });
+         }},
+        {"page number",
+         [&](test::TPrintFixture &f) {
+             between(f, [](TViziVodu &v) {
+                 v.AddItem(
+                     u"", std::make_unique<TVDPageNumberItemInfo>(&v.GetVDData(), vdpntDefault, 0));
+             });
+         }},
+        {"footnote",
+         [&](test::TPrintFixture &f) {
+             between(f, [](TViziVodu &v) {
+                 v.AddNL(u"noted", 0, 0);
+                 TVDNoteData &doc = test::AddNote<TVDFootnoteItemInfo>(v).GetDocument();
+                 doc.AddItem(u"", std::make_unique<TVDNoteReferenceItemInfo>(&doc));
+                 doc.AddNL(u"note", 0, -1);
+             });
+         }},
+        {"button",
+         [&](test::TPrintFixture &f) {
+             between(f, [&](TViziVodu &v) { v.AddControlEx("b", button(false), 0, vdvaBaseline); });
+         }},
+        {"edit",
+         [&](test::TPrintFixture &f) {
+             between(f, [&](TViziVodu &v) { v.AddControlEx("e", button(true), 0, vdvaBaseline); });
+         }},
+        {"hot picture",
+         [&](test::TPrintFixture &f) {
+             between(f, [](TViziVodu &v) {
+                 v.AddHotPicture("hot", std::make_unique<gfx::TBitmap>(8, 8), 0, vdvaBaseline);
+             });
+         }},
+        {"table",
+         [&](test::TPrintFixture &f) {
+             between(f, [](TViziVodu &v) {
+                 auto table = std::make_unique<TVDTableItemInfo>(1, 1, &v.GetVDData());
+                 table->GetCells(0, 0)->Clear();
+                 table->GetCells(0, 0)->AddNL(u"cell", 0, 0);
+                 v.AddItem(u"", std::move(table));
+             });
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TPrintFixture f;
+        c.Make(f);
+        ASSERT_GE(f.Paginate(), 1);
+        EXPECT_EQ(LastPrintedHeight(f), afterHeight);
+        TCustomMainPtblVDData &data = f.Data();
+        for (int32_t k = 0; k < data.DrawItems.Count(); ++k) {
+            TCustomVDItemInfo *item = data.GetItem(data.DrawItems[k]->ItemNo);
+            if (item->IsText()) {
+                continue;
+            }
+            gfx::TBitmap sheet(200, 200);
+            gfx::TCanvas &canvas = sheet.GetCanvas();
+            canvas.GetFont().SetPixelsPerInch(600);
+            item->GetMinWidth(&data.PrnSad, &canvas, &data);
+            item->Print(canvas, 0, 0, 0, false, false, data.PrnSad, 0, vdcmColor, &data, k, 1,
+                        false);
+            EXPECT_EQ(canvas.GetFont().GetPixelsPerInch(), 600) << "draw item " << k;
+        }
     }
 }
 

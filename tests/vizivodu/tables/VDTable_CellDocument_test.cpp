@@ -6,6 +6,8 @@
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/VDConsistency.h"
 #include "vizivodu/document/VDItem_Control.h"
+#include "vizivodu/document/VDJumpPoints.h"
+#include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -178,15 +181,25 @@ TEST_F(TInplaceEditing, ControlsInCellsFollowTheTableWhenItIsPlaced) {
     EXPECT_EQ(control.GetTag(), tag + 5);
 }
 
+namespace {
+
+// Links "first", "second" and "third" in cells (0, 0), (1, 0) and (1, 1), in a Unicode style of
+// their own.
+void LinkThreeCellsOfTheTable(TVDStyle &style, TVDTableItemInfo &table) {
+    const int32_t link = style.GetTextStyles().GetCount();
+    style.GetTextStyles().Add().SetJump(true);
+    style.GetTextStyles().GetItem(link).SetUnicode(true);
+    test::SetCellText(*table.GetCells(0, 0), u"first", link);
+    test::SetCellText(*table.GetCells(1, 0), u"second", link);
+    test::SetCellText(*table.GetCells(1, 1), u"third", link);
+}
+
+} // namespace
+
 // In a read-only editor links work without Ctrl: once a cell's editor closes, the links that
 // come back into the cell keep their own numbers, not those they had in the editor.
 TEST_F(TInplaceEditing, AClosedCellsLinksKeepTheirNumbersInAReadOnlyEditor) {
-    const int32_t link = F.Style.GetTextStyles().GetCount();
-    F.Style.GetTextStyles().Add().SetJump(true);
-    F.Style.GetTextStyles().GetItem(link).SetUnicode(true);
-    test::SetCellText(*Table->GetCells(0, 0), u"first", link);
-    test::SetCellText(*Table->GetCells(1, 0), u"second", link);
-    test::SetCellText(*Table->GetCells(1, 1), u"third", link);
+    LinkThreeCellsOfTheTable(F.Style, *Table);
     F.Editor->SetReadOnly(true);
     F.Editor->Format();
     Table->EditCell(1, 1);
@@ -197,6 +210,28 @@ TEST_F(TInplaceEditing, AClosedCellsLinksKeepTheirNumbersInAReadOnlyEditor) {
     EXPECT_EQ(number(*Table->GetCells(0, 0)), 0);
     EXPECT_EQ(number(*Table->GetCells(1, 0)), 1);
     EXPECT_EQ(number(*Table->GetCells(1, 1)), 2) << "the closed cell's link";
+}
+
+// The links of an open cell take their numbers in the main document's list also where the
+// viewer's first number lies at a limit of the type: the editor's first number, the main first
+// plus the links before the cell, overflowed there. The ids a click reports go on across the
+// limit as the searches take them.
+TEST_F(TInplaceEditing, AnOpenCellsLinksAreNumberedAcrossTheLimitsOfTheirType) {
+    LinkThreeCellsOfTheTable(F.Style, *Table);
+    auto id = [](TCustomVDData &doc) {
+        return JumpPointId(doc.FFirstJumpNo, doc.GetItem(0)->JumpID);
+    };
+    for (const int32_t first : {INT32_MAX, INT32_MAX - 1, INT32_MIN}) {
+        F.Editor->SetFirstJumpNo(first);
+        F.Editor->Format();
+        Table->EditCell(1, 0);
+        ASSERT_EQ(Edited(), "10");
+        F.Doc().BuildJumpsInfo(true);
+        EXPECT_EQ(id(*Table->GetCells(0, 0)), first);
+        EXPECT_EQ(id(Editor()->GetEditVDData()), JumpPointId(first, 1)) << first;
+        EXPECT_EQ(id(*Table->GetCells(1, 1)), JumpPointId(first, 2)) << first;
+        Table->CloseInplaceEditor(true);
+    }
 }
 
 // A cell's record that group mode put into the group of an insertion before it: undoing the

@@ -13,10 +13,13 @@
 #include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/VDClipboardFormats.h"
 #include "vizivodu/document/VDDocParams.h"
+#include "vizivodu/document/VDLabelItem.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/viewer/VDVDData.h"
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Clipbrd.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
@@ -24,6 +27,11 @@
 
 #include <QCursor>
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace vizivodu;
 
@@ -336,6 +344,91 @@ TEST_F(Input, HoverOverAHyperlinkShowsItsCursorAndAClickJumps) {
     Drag(At({1, 1}), At({1, 3}));
     ui::ProcessPostedMessagesForTesting();
     EXPECT_EQ(jumps.size(), 1u);
+}
+
+// A jump point's id is the viewer's first number plus the point's own, wrapping around at the
+// limits of the type: every event and every writer's link hands out the id by which the
+// searches find the point, also where the sum passes a limit (it overflowed there, and the
+// searches, comparing in a wider type, found nothing by the id a click gave).
+TEST_F(Input, JumpIdsNearTheLimitsOfTheirTypeNameTheirPointsInEveryUse) {
+    TFontInfo &link = Style.GetTextStyles().Add();
+    link.Assign(Style.GetTextStyles().GetItem(0));
+    link.SetJump(true);
+    View->AddNL(u"plain", 0, 0);
+    for (int i = 0; i < 3; ++i) {
+        View->AddNL(u"link", link.GetIndex(), 0);
+    }
+    View->AddItem(u"", std::make_unique<TVDLabelItemInfo>(&Data(), link.GetIndex(), u"label"));
+    View->AddHotPicture("hot", std::make_unique<gfx::TBitmap>(8, 8), 0, vdvaBaseline);
+    const int32_t lastLink = 3, label = 4, picture = 5;
+    // Each use of a point: the items it reported and the ids it reported them by.
+    std::vector<std::pair<int32_t, int32_t>> reported;
+    int32_t pointed = -1;
+    View->OnJump = [&](ui::TComponent *, int32_t id) { reported.emplace_back(pointed, id); };
+    View->OnVDMouseMove = [&](ui::TComponent *, int32_t id) {
+        if (id != -1) {
+            reported.emplace_back(pointed, id);
+        }
+    };
+    View->OnWriteHyperlink = [&](ui::TComponent *, int32_t id, TCustomVDData *, int32_t itemNo,
+                                 TVDSaveFormat, rtl::UnicodeString &,
+                                 rtl::UnicodeString &) { reported.emplace_back(itemNo, id); };
+    const auto point = [&](int32_t itemNo, const std::function<void()> &use) {
+        pointed = itemNo;
+        use();
+        ui::ProcessPostedMessagesForTesting();
+    };
+    const struct {
+        const char *Name;
+        std::function<void()> Use;
+    } uses[] = {
+        {"click", [&] { point(lastLink, [&] {
+                            Click(At({lastLink, 1}));
+                        }); }},
+        {"hover", [&] { point(lastLink, [&] {
+                            Send(ui::WM_MOUSEMOVE, At({lastLink, 1}));
+                        }); }},
+        {"label", [&] { point(label, [&] { Data().GetItem(label)->Execute(&Data()); }); }},
+        {"hot picture",
+         [&] { point(picture, [&] { Data().GetItem(picture)->Execute(&Data()); }); }},
+        {"HTML",
+         [&] {
+             const wbtest::TTempFolder folder; // the picture's file
+             rtl::TMemoryStream out;
+             View->SaveHTMLToStream(out, folder.Name(), u"t", u"img", {});
+         }},
+        {"RTF",
+         [&] {
+             rtl::TMemoryStream out;
+             View->SaveRTFToStream(out, false);
+         }},
+        {"DOCX",
+         [&] {
+             rtl::TMemoryStream out;
+             View->SaveDocXToStream(out, false);
+         }},
+    };
+    for (const int32_t first : {INT32_MAX - 1, INT32_MIN, INT32_MIN + 1}) {
+        View->SetFirstJumpNo(first);
+        Format();
+        for (const auto &use : uses) {
+            Send(ui::WM_MOUSEMOVE, At({0, 1}));
+            reported.clear();
+            use.Use();
+            ASSERT_FALSE(reported.empty()) << use.Name;
+            for (const auto &[itemNo, id] : reported) {
+                SCOPED_TRACE(testing::Message() << use.Name << ", first " << first << ", item "
+                                                << itemNo << ", id " << id);
+                EXPECT_EQ(View->GetJumpPointItemNo(id), itemNo);
+                EXPECT_GE(View->GetJumpPointY(id), 0);
+                TCustomVDFormattedData *doc = nullptr;
+                int32_t found = -1;
+                View->GetJumpPointLocation(id, doc, found);
+                EXPECT_EQ(doc, &Data());
+                EXPECT_EQ(found, itemNo);
+            }
+        }
+    }
 }
 
 TEST_F(Input, AWheelScrollUnderARestingMouseUpdatesTheHover) {

@@ -5,6 +5,7 @@
 #include "vizivodu/base/VDFuncs_URL.h"
 #include "vizivodu/base/VDHTMLText.h"
 #include "vizivodu/document/CVDData_Helpers.h"
+#include "vizivodu/document/VDJumpPoints.h"
 #include "vizivodu/formats/common/VDFuncs_HTML.h"
 #include "vizivodu/formats/common/VDFuncs_Symbol.h"
 #include "vizivodu/formats/html/VDHTMLAnchors_p.h"
@@ -111,7 +112,8 @@ TVDAnsiString TCustomVDData::GetHTMLLinkOpenTag(int32_t itemNo, const TVDAnsiStr
                                                 TVDSaveOptions options,
                                                 const TVDHTMLAnchors *anchors) {
     rtl::UnicodeString target, extras;
-    WriteHyperlink(GetItem(itemNo)->JumpID + FFirstJumpNo, this, itemNo, vdsfHTML, target, extras);
+    WriteHyperlink(JumpPointId(FFirstJumpNo, GetItem(itemNo)->JumpID), this, itemNo, vdsfHTML,
+                   target, extras);
     // A link to a checkpoint of this file leads to the name its anchor is written under (a
     // number unless the options keep the checkpoints' names): it led nowhere.
     if (anchors && target.size() > 1 && target[0] == u'#') {

@@ -5,6 +5,7 @@
 #include "vizivodu/base/VDOptions.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDDocParams.h"
+#include "vizivodu/document/VDJumpPoints.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDSaveProgress.h"
 #include "vizivodu/formats/common/VDFuncs_OOXML.h"
@@ -321,8 +322,8 @@ void TVDOOXMLDocWriter::UpdateHyperlink(int32_t itemNo, TCustomVDItemInfo &item)
     }
     rtl::UnicodeString target;
     rtl::UnicodeString extras;
-    FData.WriteHyperlink(item.JumpID + FData.FFirstJumpNo, &FData, itemNo, vdsfDocX, target,
-                         extras);
+    FData.WriteHyperlink(JumpPointId(FData.FFirstJumpNo, item.JumpID), &FData, itemNo, vdsfDocX,
+                         target, extras);
     rtl::UnicodeString anchor;
     SplitHyperlinkTarget(target, anchor);
     if (target.size() > 1 && target[1] == u':') {

@@ -4,6 +4,7 @@
 #include "vizivodu/layout/formatting/CVDFData.h"
 
 #include "vizivodu/document/VDItem.h"
+#include "vizivodu/document/VDJumpPoints.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -249,7 +250,7 @@ bool TCustomVDFormattedData::UpdateHoveredJump(int32_t newDrawItemNo, int32_t ol
     }
     auto *root = dynamic_cast<TCustomVDFormattedData *>(GetRootData());
     if (newJump) {
-        (root ? root : this)->DoVDMouseMove(FFirstJumpNo + GetItem(newItemNo)->JumpID);
+        (root ? root : this)->DoVDMouseMove(JumpPointId(FFirstJumpNo, GetItem(newItemNo)->JumpID));
     } else if (LastJumpDIMovedAboveFirst >= 0) {
         (root ? root : this)->DoVDMouseMove(-1);
     }

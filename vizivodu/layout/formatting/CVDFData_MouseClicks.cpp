@@ -4,6 +4,7 @@
 #include "vizivodu/layout/formatting/CVDFData.h"
 
 #include "vizivodu/document/VDItem.h"
+#include "vizivodu/document/VDJumpPoints.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
 #include "vizivodu/layout/formatting/VDCtrlData.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -359,7 +360,8 @@ void TCustomVDFormattedData::MouseUpEvents(ui::TMouseButton button, ui::TShiftSt
     TCustomVDFormattedData *root = RootOf(*this);
     if (button == ui::mbLeft && LastJumpDIDowned >= 0 && LastJumpDIDowned == LastDIMovedAbove &&
         root->IsAssignedJump() && !selectionExisted) {
-        root->DoJump(FFirstJumpNo + GetItem(DrawItems[LastJumpDIDowned]->ItemNo)->JumpID);
+        root->DoJump(
+            JumpPointId(FFirstJumpNo, GetItem(DrawItems[LastJumpDIDowned]->ItemNo)->JumpID));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/document/CVDData_Helpers.h"
+#include "vizivodu/document/VDJumpPoints.h"
 #include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/layout/formatting/CVDFData_DrawItemPara.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
@@ -381,7 +382,8 @@ int32_t TCustomVDFormattedData::GetJumpPointItemNo(int32_t id) {
     TVDStyle *style = GetVDStyle();
     for (int32_t i = 0; i < ItemCount(); ++i) {
         TCustomVDItemInfo *item = GetItem(i);
-        if (item->GetBoolValueEx(vdbpJump, style) && int64_t{item->JumpID} + FFirstJumpNo == id) {
+        if (item->GetBoolValueEx(vdbpJump, style) &&
+            JumpPointId(FFirstJumpNo, item->JumpID) == id) {
             return i;
         }
     }
@@ -406,7 +408,8 @@ void TCustomVDFormattedData::GetJumpPointLocation(int32_t id, TCustomVDFormatted
             continue;
         }
         TCustomVDItemInfo *item = GetItem(i);
-        if (item->GetBoolValueEx(vdbpJump, style) && int64_t{item->JumpID} + FFirstJumpNo == id) {
+        if (item->GetBoolValueEx(vdbpJump, style) &&
+            JumpPointId(FFirstJumpNo, item->JumpID) == id) {
             vdData = this;
             itemNo = i;
             return;

@@ -4,6 +4,7 @@
 #include "vizivodu/document/VDItem_Control.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CustomControl.h"
@@ -15,12 +16,22 @@ namespace vizivodu {
 
 namespace {
 
-void DrawButton(ui::TButton &button, gfx::TCanvas &canvas, int32_t left, int32_t top) {
-    gfx::TRect r = gfx::Bounds(left, top, button.GetWidth(), button.GetHeight());
-    ui::DrawFrameControl(canvas, r, ui::DFC_BUTTON, ui::DFCS_BUTTONPUSH);
-    canvas.SetFont(button.GetFont());
+// The caption is drawn in the control's own font, made at the screen's resolution like the
+// frame it sits in; the canvas gets its font back after it, whatever its resolution (a
+// printer's): the text measured or drawn after the control is sized by the canvas's.
+void DrawCaption(gfx::TCanvas &canvas, const gfx::TFont &font, const rtl::UnicodeString &text,
+                 gfx::TRect r, uint32_t format) {
+    const gfx::TCanvasStateGuard saved(canvas);
+    canvas.SetFont(font);
     canvas.GetBrush().SetStyle(gfx::bsClear);
-    canvas.DrawText(button.GetCaption(), r, gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_CENTER);
+    canvas.DrawText(text, r, format);
+}
+
+void DrawButton(ui::TButton &button, gfx::TCanvas &canvas, int32_t left, int32_t top) {
+    const gfx::TRect r = gfx::Bounds(left, top, button.GetWidth(), button.GetHeight());
+    ui::DrawFrameControl(canvas, r, ui::DFC_BUTTON, ui::DFCS_BUTTONPUSH);
+    DrawCaption(canvas, button.GetFont(), button.GetCaption(), r,
+                gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_CENTER);
 }
 
 // The edit box's frame: its colour filled in, a sunken edge (a plain one without Ctl3D) for a
@@ -45,9 +56,8 @@ void DrawEdit(ui::TEdit &edit, gfx::TCanvas &canvas, int32_t left, int32_t top) 
     gfx::TRect r = gfx::Bounds(left, top, edit.GetWidth(), edit.GetHeight());
     DrawEditFrame(canvas, r, edit.GetColor(), edit.GetBorderStyle() == ui::bsSingle,
                   edit.GetCtl3D());
-    canvas.SetFont(edit.GetFont());
-    canvas.GetBrush().SetStyle(gfx::bsClear);
-    canvas.DrawText(edit.GetText(), r, gfx::DT_EDITCONTROL | gfx::DT_SINGLELINE);
+    DrawCaption(canvas, edit.GetFont(), edit.GetText(), r,
+                gfx::DT_EDITCONTROL | gfx::DT_SINGLELINE);
 }
 
 // A control without a window paints a copy of itself: its origin moved to (left, top) and

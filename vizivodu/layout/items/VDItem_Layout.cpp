@@ -9,6 +9,7 @@
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDItem_p.h"
+#include "vizivodu/document/VDJumpPoints.h"
 #include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/layout/formatting/CVDFData.h"
 #include "vizivodu/layout/formatting/VDAnimate.h"
@@ -39,7 +40,7 @@ TVDDrawLineInfo *DrawItemOf(TCustomVDData *vdData, int32_t dItemNo) {
 
 void FollowJump(TCustomVDData *vdData, int32_t jumpID) {
     if (auto *formatted = dynamic_cast<TCustomVDFormattedData *>(vdData)) {
-        formatted->DoJump(formatted->FFirstJumpNo + jumpID);
+        formatted->DoJump(JumpPointId(formatted->FFirstJumpNo, jumpID));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "vizivodu/base/VDFuncs.h"
 #include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/document/VDItem_p.h"
+#include "vizivodu/document/VDJumpPoints.h"
 #include "vizivodu/layout/formatting/CVDFData.h"
 #include "vizivodu/printing/PtblVD.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -295,7 +296,7 @@ void TVDLabelItemInfo::LoadFormattingFromStream(rtl::TStream &stream) {
 void TVDLabelItemInfo::Execute(TCustomVDData *vdData) {
     auto *formatted = dynamic_cast<TCustomVDFormattedData *>(vdData);
     if (formatted && GetBoolValueEx(vdbpJump, vdData->GetVDStyle())) {
-        formatted->DoJump(JumpID + formatted->FFirstJumpNo);
+        formatted->DoJump(JumpPointId(formatted->FFirstJumpNo, JumpID));
     }
 }
 

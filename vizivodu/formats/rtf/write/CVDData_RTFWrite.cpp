@@ -6,6 +6,7 @@
 #include "vizivodu/base/VDFuncs_URL.h"
 #include "vizivodu/base/VDWriteFailure.h"
 #include "vizivodu/base/VDWriterBudget.h"
+#include "vizivodu/document/VDJumpPoints.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/document/VDSaveProgress.h"
@@ -348,7 +349,8 @@ void TVDRTFDocWriter::WriteHyperlinkStart(int32_t itemNo, TCustomVDItemInfo &ite
                                           bool &fieldOpen) {
     rtl::UnicodeString target;
     rtl::UnicodeString extras;
-    FData.WriteHyperlink(item.JumpID + FData.FFirstJumpNo, &FData, itemNo, vdsfRTF, target, extras);
+    FData.WriteHyperlink(JumpPointId(FData.FFirstJumpNo, item.JumpID), &FData, itemNo, vdsfRTF,
+                         target, extras);
     rtl::UnicodeString bookmark;
     SplitHyperlinkTarget(target, bookmark);
     if (target.empty()) {
