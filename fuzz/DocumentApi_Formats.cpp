@@ -387,8 +387,7 @@ const std::vector<TApiCall> &FormatCalls() {
          }},
         {"doc.LoadStream", TReach::Styles,
          [](TArgs &a) {
-             // A cell a native load that failed left empty lays out 0 pixels high: open.
-             TCustomVDData &d = TArgs::Open() ? a.Doc() : a.W.Main().GetVDData();
+             TCustomVDData &d = a.Doc();
              rtl::TMemoryStream stream;
              ReadInto(a.File(), stream);
              const int32_t style = a.TextStyle(), para = a.ParaStyle();

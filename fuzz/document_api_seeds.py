@@ -105,8 +105,9 @@ def main():
         program += [1] if k in (0, 1, 2, 10, 13, 14) else []
         program += [number["rtf.ReadFromFile"], 0, RTF, 0]
         seeds["program-rtf-setting-%d" % k] = program
-    seeds["program-native-load-that-fails"] = write_file(number, VDF, b"-8 1 0\r\n") + [
-        number["doc.LoadStream"], VDF, 0, 0, 2]
+    for suffix, where in (("", [0]), ("-in-a-cell", [0x80, 0])):
+        seeds["program-native-load-that-fails" + suffix] = write_file(
+            number, VDF, b"\x01\x02\x03") + [number["doc.LoadStream"]] + where + [VDF, 0, 0, 2]
     # The building calls without a tag, on the root and on the note's document.
     untagged = {0: [0x31, 0, 5, 1, 2], 1: [0x12, 0, 0, 1, 1], 2: [0x32, 1, 0, 1]}
     for kind, args in untagged.items():
@@ -166,6 +167,10 @@ def main():
         # The last marker of a list scanned from a start below -1 read the marker list at -1.
         "marker-scan-of-lists-from-below-minus-one": [number["doc.GetListMarkerInfo"], 0, 0, 1,
                                                       0xFD],
+        # A native load of no items into a table's cell left it empty, 0 pixels high; read
+        # back, 15.
+        "cell-loaded-with-no-items": write_file(number, VDF, b"-8 1 0\r\n") + [
+            number["doc.LoadStream"], 0x80, 0, VDF, 0, 0, 2],
         # Paragraph style -1 given to every item was stored, and read back as another.
         "paragraph-style-minus-one-for-all": [number["doc.SetParagraphStyleToAll"], 0, 0xF8],
     }
