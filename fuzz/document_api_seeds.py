@@ -171,6 +171,11 @@ def main():
         # back, 15.
         "cell-loaded-with-no-items": write_file(number, VDF, b"-8 1 0\r\n") + [
             number["doc.LoadStream"], 0x80, 0, VDF, 0, 0, 2],
+        # Two hot pictures aligned to their lines' bottoms, each a paragraph of its own at the
+        # end: the last line was left unaligned, so the document ended above the first picture
+        # and the tail went on from there, over it.
+        "last-line-of-pictures-aligned-to-it-laid-out-shorter": [
+            number["viewer.AddPicture"], 0, 0, 0xD5, 1, 3, 3] * 2,
         # Paragraph style -1 given to every item was stored, and read back as another.
         "paragraph-style-minus-one-for-all": [number["doc.SetParagraphStyleToAll"], 0, 0xF8],
     }
