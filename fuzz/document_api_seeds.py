@@ -176,6 +176,9 @@ def main():
         # and the tail went on from there, over it.
         "last-line-of-pictures-aligned-to-it-laid-out-shorter": [
             number["viewer.AddPicture"], 0, 0, 0xD5, 1, 3, 3] * 2,
+        # A marker taken out of its list (list -1) kept its number "1."; read back, none.
+        "marker-taken-out-of-its-list-keeps-its-number": [
+            number["viewer.ListMarkers"], 0x3A, 0xF0, 0xFC, 1, 0xF3, 0xFE, 0xF4],
         # Paragraph style -1 given to every item was stored, and read back as another.
         "paragraph-style-minus-one-for-all": [number["doc.SetParagraphStyleToAll"], 0, 0xF8],
     }
