@@ -2,9 +2,9 @@
 // entry points and the stream ones of the viewer and the document, the file helpers, the RTF
 // reader and its settings, and the pages saved in the native format; then a table's cells saved
 // as the selection, HTML with a background picture, RTF read with control words translated, and
-// the document's calls added after the tables were first numbered (the last table's end keeps
-// every earlier call's number). Files lie in the process's own folder; a call may write the
-// program's bytes into one first.
+// the document's calls added after the tables were first numbered and the viewer's drag start
+// (the last table's end keeps every earlier call's number). Files lie in the process's own folder;
+// a call may write the program's bytes into one first.
 #include "fuzz/DocumentApi.h"
 
 #include "vizivodu/VDConsistency.h"
@@ -742,6 +742,23 @@ const std::vector<TApiCall> &FormatCalls() {
              d.SaveProgressDone(operation);
              d.DoProgress(operation, TVDProgressStage(a.Byte() % 3), a.Int());
              V(a).OnProgress = kept;
+         }},
+        // A drag of the selection (kept, or items chosen) started as an application starts
+        // one: it runs when its posted message arrives and drops where the mouse went (the
+        // world's drag loop), on the viewer or outside it.
+        {"viewer.BeginOleDrag", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &root = V(a).GetVDData();
+             if (a.Bool()) {
+                 const int32_t start = a.Item(root), so = a.Int();
+                 const int32_t end = a.Item(root), eo = a.Int();
+                 V(a).SetSelectionBounds(start, so, end, eo);
+             }
+             const rtl::TPoint o = a.W.Origin(V(a));
+             const int32_t x = int32_t(a.Byte()) * 2 - 20, y = int32_t(a.Byte()) * 2 - 20;
+             a.W.MousePoint = rtl::TPoint{o.X + x, o.Y + y};
+             V(a).BeginOleDrag();
+             Settle();
          }},
     };
     return calls;

@@ -141,6 +141,10 @@ def main():
             program += [0x12, 0] if kind == 6 else []
             program += [keep]
             seeds["program-rtf-translated-%d-%d" % (kind, keep)] = program
+    # The whole document selected, then dragged into its own text, and a few words dragged.
+    seeds["program-drag-selection-kept"] = [number["viewer.Select"], 0, 0, 0, 0, 0, 0, 1,
+                                            number["viewer.BeginOleDrag"], 0, 100, 40]
+    seeds["program-drag-words"] = [number["viewer.BeginOleDrag"], 1, 0, 1, 0, 4, 100, 30]
     # Programs that found faults since mended: seeds now, under the names of their faults.
     mended = {
         # An item's name holding a line break is written as two lines: the bytes do not read back.
