@@ -2,9 +2,9 @@
 // entry points and the stream ones of the viewer and the document, the file helpers, the RTF
 // reader and its settings, and the pages saved in the native format; then a table's cells saved
 // as the selection, HTML with a background picture, RTF read with control words translated, and
-// the document's calls added after the tables were first numbered (the last table's end keeps
-// every earlier call's number). Files lie in the process's own folder; a call may write the
-// program's bytes into one first.
+// the document's calls added after the tables were first numbered and the viewer's drag start
+// (the last table's end keeps every earlier call's number). Files lie in the process's own folder;
+// a call may write the program's bytes into one first.
 #include "fuzz/DocumentApi.h"
 
 #include "vizivodu/VDConsistency.h"
@@ -387,8 +387,7 @@ const std::vector<TApiCall> &FormatCalls() {
          }},
         {"doc.LoadStream", TReach::Styles,
          [](TArgs &a) {
-             // A cell a native load that failed left empty lays out 0 pixels high: open.
-             TCustomVDData &d = TArgs::Open() ? a.Doc() : a.W.Main().GetVDData();
+             TCustomVDData &d = a.Doc();
              rtl::TMemoryStream stream;
              ReadInto(a.File(), stream);
              const int32_t style = a.TextStyle(), para = a.ParaStyle();
@@ -743,6 +742,23 @@ const std::vector<TApiCall> &FormatCalls() {
              d.SaveProgressDone(operation);
              d.DoProgress(operation, TVDProgressStage(a.Byte() % 3), a.Int());
              V(a).OnProgress = kept;
+         }},
+        // A drag of the selection (kept, or items chosen) started as an application starts
+        // one: it runs when its posted message arrives and drops where the mouse went (the
+        // world's drag loop), on the viewer or outside it.
+        {"viewer.BeginOleDrag", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &root = V(a).GetVDData();
+             if (a.Bool()) {
+                 const int32_t start = a.Item(root), so = a.Int();
+                 const int32_t end = a.Item(root), eo = a.Int();
+                 V(a).SetSelectionBounds(start, so, end, eo);
+             }
+             const rtl::TPoint o = a.W.Origin(V(a));
+             const int32_t x = int32_t(a.Byte()) * 2 - 20, y = int32_t(a.Byte()) * 2 - 20;
+             a.W.MousePoint = rtl::TPoint{o.X + x, o.Y + y};
+             V(a).BeginOleDrag();
+             Settle();
          }},
     };
     return calls;

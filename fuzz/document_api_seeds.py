@@ -105,8 +105,9 @@ def main():
         program += [1] if k in (0, 1, 2, 10, 13, 14) else []
         program += [number["rtf.ReadFromFile"], 0, RTF, 0]
         seeds["program-rtf-setting-%d" % k] = program
-    seeds["program-native-load-that-fails"] = write_file(number, VDF, b"-8 1 0\r\n") + [
-        number["doc.LoadStream"], VDF, 0, 0, 2]
+    for suffix, where in (("", [0]), ("-in-a-cell", [0x80, 0])):
+        seeds["program-native-load-that-fails" + suffix] = write_file(
+            number, VDF, b"\x01\x02\x03") + [number["doc.LoadStream"]] + where + [VDF, 0, 0, 2]
     # The building calls without a tag, on the root and on the note's document.
     untagged = {0: [0x31, 0, 5, 1, 2], 1: [0x12, 0, 0, 1, 1], 2: [0x32, 1, 0, 1]}
     for kind, args in untagged.items():
@@ -140,6 +141,10 @@ def main():
             program += [0x12, 0] if kind == 6 else []
             program += [keep]
             seeds["program-rtf-translated-%d-%d" % (kind, keep)] = program
+    # The whole document selected, then dragged into its own text, and a few words dragged.
+    seeds["program-drag-selection-kept"] = [number["viewer.Select"], 0, 0, 0, 0, 0, 0, 1,
+                                            number["viewer.BeginOleDrag"], 0, 100, 40]
+    seeds["program-drag-words"] = [number["viewer.BeginOleDrag"], 1, 0, 1, 0, 4, 100, 30]
     # Programs that found faults since mended: seeds now, under the names of their faults.
     mended = {
         # An item's name holding a line break is written as two lines: the bytes do not read back.
@@ -166,6 +171,18 @@ def main():
         # The last marker of a list scanned from a start below -1 read the marker list at -1.
         "marker-scan-of-lists-from-below-minus-one": [number["doc.GetListMarkerInfo"], 0, 0, 1,
                                                       0xFD],
+        # A native load of no items into a table's cell left it empty, 0 pixels high; read
+        # back, 15.
+        "cell-loaded-with-no-items": write_file(number, VDF, b"-8 1 0\r\n") + [
+            number["doc.LoadStream"], 0x80, 0, VDF, 0, 0, 2],
+        # Two hot pictures aligned to their lines' bottoms, each a paragraph of its own at the
+        # end: the last line was left unaligned, so the document ended above the first picture
+        # and the tail went on from there, over it.
+        "last-line-of-pictures-aligned-to-it-laid-out-shorter": [
+            number["viewer.AddPicture"], 0, 0, 0xD5, 1, 3, 3] * 2,
+        # A marker taken out of its list (list -1) kept its number "1."; read back, none.
+        "marker-taken-out-of-its-list-keeps-its-number": [
+            number["viewer.ListMarkers"], 0x3A, 0xF0, 0xFC, 1, 0xF3, 0xFE, 0xF4],
         # Paragraph style -1 given to every item was stored, and read back as another.
         "paragraph-style-minus-one-for-all": [number["doc.SetParagraphStyleToAll"], 0, 0xF8],
     }

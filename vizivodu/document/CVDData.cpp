@@ -83,6 +83,12 @@ bool IsTableCell(TCustomVDData &doc) {
 
 } // namespace
 
+void KeepLineInEmptyCell(TCustomVDData &doc) {
+    if (doc.ItemCount() == 0 && IsTableCell(doc)) {
+        doc.AddNL(u"", 0, 0);
+    }
+}
+
 void SystemBeep() {
     if (SystemBeepHandler()) {
         SystemBeepHandler()();
@@ -412,12 +418,8 @@ void TCustomVDData::DeleteItems(int32_t firstItemNo, int32_t count) {
     count = std::min(count, ItemCount() - firstItemNo);
     const TVDItemsChange change(*this, firstItemNo);
     RemoveThenTell(*this, firstItemNo, count, false);
-    // A cell emptied whole keeps an empty line, as a cell read or inserted without items gets
-    // one: else it lays out 0 pixels high and reads back otherwise. Clear still empties a cell
-    // for a builder that furnishes it anew.
-    if (ItemCount() == 0 && IsTableCell(*this)) {
-        AddNL(u"", 0, 0);
-    }
+    // Clear still empties a cell for a builder that furnishes it anew.
+    KeepLineInEmptyCell(*this);
 }
 
 void TCustomVDData::DeleteSection(const rtl::UnicodeString &cpName) {

@@ -1,7 +1,8 @@
 // Helper objects of the document: Unicode text for HTML output, hyperlink targets split into
 // address and anchor, the cache that limits how many pictures keep a thumbnail, the font,
-// colour and style-sheet tables of the RTF and DOCX writers, and the layout record that the
-// native format carries for the viewer's margins and cut paragraphs.
+// colour and style-sheet tables of the RTF and DOCX writers, the layout record that the
+// native format carries for the viewer's margins and cut paragraphs, and the line an emptied
+// table cell keeps.
 #pragma once
 
 #include "vizivodu/base/VDClasses.h"
@@ -21,8 +22,14 @@ class TStream;
 
 namespace vizivodu {
 
+class TCustomVDData;
 class TCustomVDFontInfo;
 class TVDStyle;
+
+// A table cell left without items (by a deletion, or a load that read none) gets one empty line
+// in text style 0 and paragraph style 0, as a cell read or inserted without items gets one: else
+// it lays out 0 pixels high while its native bytes read back one line high.
+void KeepLineInEmptyCell(TCustomVDData &doc);
 
 // The stream from its position to its end; a stream that claims more than a string can hold
 // raises EViziVoduError with tooLarge before anything is allocated.

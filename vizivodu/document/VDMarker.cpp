@@ -464,7 +464,9 @@ int32_t TVDMarkerList::CounterOf(int32_t index, const TVDMarkerItemInfo &marker,
 }
 
 void TVDMarkerList::RecalcCounters(int32_t startFrom, const TVDStyle *vdStyle, bool forAllLists) {
-    if (startFrom < 0 || startFrom >= Count() || Get(startFrom)->ListNo < 0) {
+    // A marker of no list (-1) is recounted too: one just taken out of its list shows nothing
+    // now, and those after it count it no more.
+    if (startFrom < 0 || startFrom >= Count()) {
         return;
     }
     const int32_t listNo = Get(startFrom)->ListNo;

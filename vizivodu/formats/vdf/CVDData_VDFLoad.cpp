@@ -743,7 +743,10 @@ bool TCustomVDData::LoadVDFFromStream(rtl::TStream &stream, uint32_t &color,
     TKeptDocumentData kept(*this);
     TKeptLoadTargets targets(*this, color, background, layout);
     Clear();
+    // A stream of no items leaves a cell its line (a cell of a table being read, not yet in a
+    // document, gets it when the table is inserted).
     if (InsertVDFFromStream(stream, 0, color, background, layout, true)) {
+        KeepLineInEmptyCell(*this);
         return true;
     }
     const int64_t failedAt = VDFFailedAt;
@@ -765,6 +768,7 @@ bool TCustomVDData::LoadVDFFromStream(rtl::TStream &stream, uint32_t &color,
     SetVDFOptions(options);
     SetVDFWarnings(warnings);
     VDFFailedAt = failedAt;
+    KeepLineInEmptyCell(*this);
     return false;
 }
 

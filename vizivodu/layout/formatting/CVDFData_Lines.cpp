@@ -324,7 +324,6 @@ void TVDWrapper::FormatNonText() {
         above = d->Height / 2;
     } else if (IsAbsAligned(vAlign) && !floating) {
         above = 0;
-        FState.HasAbsAlignedItems = true;
     }
     const bool isTab = FItem->StyleNo == StyleNoTab;
     int32_t width = d->Width;
@@ -378,6 +377,11 @@ void TVDWrapper::FormatNonText() {
         d->Top = top;
         FState.PendingSpace = IsAbsAligned(vAlign) ? 0 : d->Height - FState.LineAscent;
         FState.LineCharCount = 1;
+    }
+    // Told after the line is chosen: a new line forgets the flag with the line it finishes, and
+    // the line this item starts must align it (the last line of all too).
+    if (IsAbsAligned(vAlign) && !floating) {
+        FState.HasAbsAlignedItems = true;
     }
     const TVDLineSpacingType spacing = para.GetLineSpacingType();
     if (spacing == vdlsLineHeightExact ||

@@ -93,6 +93,17 @@ const TMarkerArgs MarkerArgs[] = {
     {"SmallestLevel", -2, INT_MIN, false},
 };
 
+// The markers' texts, each in brackets.
+std::string MarkerTexts(TCustomVDData &doc) {
+    std::string out;
+    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+        if (const auto *marker = dynamic_cast<const TVDMarkerItemInfo *>(doc.GetItem(i))) {
+            out += "[" + rtl::Utf16ToUtf8(marker->DisplayString) + "]";
+        }
+    }
+    return out;
+}
+
 class ListMarkerArguments : public VDFReadBack,
                             public ::testing::WithParamInterface<TMarkerArgs> {};
 
@@ -107,10 +118,14 @@ TEST_P(ListMarkerArguments, AreTakenOnlyWhereTheReaderTakesThemBack) {
     EXPECT_EQ(answer, args.Taken ? 0 : -1);
     EXPECT_EQ(Doc.ItemCount(), args.Taken ? 2 : 1);
     ExpectReadBackSame(Doc);
-    // Over a marker already there, too.
+    // Over a marker already there, too, before a second item of its list: the markers show
+    // what they show read back (a marker taken out of its list showed its old number, and the
+    // one after it went on counting it).
     Doc.Clear();
-    Doc.SetListMarkerInfo(-1, 0, 0, 1, 0, false);
-    Doc.AddNL(u"item", 0, -1);
+    for (int k = 0; k < 2; ++k) {
+        Doc.SetListMarkerInfo(-1, 0, 0, 1, 0, false);
+        Doc.AddNL(u"item", 0, -1);
+    }
     EXPECT_EQ(Doc.SetListMarkerInfo(1, args.List, args.Level, 1, 0, false), args.Taken ? 0 : -1);
     int32_t list = 0, level = 0, start = 0;
     bool useStart = false;
@@ -118,6 +133,9 @@ TEST_P(ListMarkerArguments, AreTakenOnlyWhereTheReaderTakesThemBack) {
     EXPECT_EQ(list, args.Taken ? args.List : 0);
     EXPECT_EQ(level, args.Taken ? args.Level : 0);
     ExpectReadBackSame(Doc);
+    TTestDocument again(&Style);
+    ASSERT_TRUE(test::LoadVDFBytes(again, test::SaveVDFBytes(Doc)));
+    EXPECT_EQ(MarkerTexts(Doc), MarkerTexts(again));
 }
 
 INSTANTIATE_TEST_SUITE_P(Markers, ListMarkerArguments, ::testing::ValuesIn(MarkerArgs),

@@ -5,6 +5,8 @@
 #include "tests/vizivodu/editing/EditTestSupport.h"
 #include "tests/vizivodu/layout/HiddenParaTestSupport.h"
 #include "vizivodu/VDConsistency.h"
+#include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTable_Cells.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Classes.h"
@@ -51,6 +53,25 @@ std::string TwoFloatsBytes() {
     source.Editor->AddControlEx("", TailButton(56, 40), 1, vdvaLeft);
     source.Editor->AddControlEx("", TailButton(56, 40), 1, vdvaLeft);
     return source.VDFBytes();
+}
+
+// Three lines of text in an editor without a scroll bar, formatted.
+void StartWithThreeLines(test::TEditFixture &f) {
+    test::AddFourParaStyles(f.Style);
+    f.Editor->SetVScrollVisible(false);
+    f.Editor->AddTextNL(u"line\r\nnext\r\nline", 0, 1, 1);
+    f.Format();
+}
+
+// The document, and each of its tables' cells, ends below every draw item, its last line's too.
+void ExpectObjectsInside(TCustomVDFormattedData &doc, const std::string &what) {
+    for (int32_t d = 0; d < doc.DrawItems.Count(); ++d) {
+        const TVDDrawLineInfo &item = *doc.DrawItems[d];
+        EXPECT_LE(item.Top + item.Height, doc.DocumentHeight) << what;
+        if (auto *table = dynamic_cast<TVDTableItemInfo *>(doc.GetItem(item.ItemNo))) {
+            ExpectObjectsInside(*table->GetCells(0, 0), what + ", in the cell");
+        }
+    }
 }
 
 // add run twice, the tail formatted after each.
@@ -125,13 +146,53 @@ TEST(TailFormatting, FloatsAddedAtTheEndStandWhereAFullFormattingPutsThem) {
     };
     for (const TCase &c : cases) {
         test::TEditFixture f;
-        test::AddFourParaStyles(f.Style);
-        f.Editor->SetVScrollVisible(false);
-        f.Editor->AddTextNL(u"line\r\nnext\r\nline", 0, 1, 1);
-        f.Format();
+        StartWithThreeLines(f);
         c.Add(f);
         ASSERT_EQ(CheckDocumentConsistency(f.Doc()), "") << c.Name;
         EXPECT_EQ(test::LayoutAndHeight(f.Doc()), TailFullLayout(f)) << c.Name;
+    }
+}
+
+// Objects aligned to their line's top, bottom or middle, each starting a paragraph of its own
+// (alone, or with text after it on its line): the tail goes on below the first as a full
+// formatting does. The line an object started forgot that it held one, so the last line was
+// left unaligned and the document ended above the object: the tail went on from there.
+TEST(TailFormatting, ObjectsAlignedToTheLineAddedAtTheEndStandWhereAFullFormattingPutsThem) {
+    struct TCase {
+        const char *Name;
+        std::function<void(test::TEditFixture &, TVDVAlign)> Add;
+    };
+    const TCase cases[] = {
+        {"hot pictures",
+         [](test::TEditFixture &f, TVDVAlign align) {
+             f.Editor->AddHotPicture("", std::make_unique<gfx::TBitmap>(14, 27), 1, align);
+         }},
+        {"pictures with text after them",
+         [](test::TEditFixture &f, TVDVAlign align) {
+             f.Editor->AddPictureEx("", std::make_unique<gfx::TBitmap>(14, 27), 1, align);
+             f.Editor->AddNL(u"x", 0, -1);
+         }},
+        {"controls",
+         [](test::TEditFixture &f, TVDVAlign align) {
+             f.Editor->AddControlEx("", TailButton(20, 33), 0, align);
+         }},
+        {"tables whose cell ends in such a control",
+         [](test::TEditFixture &f, TVDVAlign align) {
+             auto table = TVDTableItemInfo::CreateEx(1, 1, &f.Doc());
+             table->GetCells(0, 0)->AddControlExTag("", TailButton(20, 33), 0, align, u"");
+             f.Doc().AddItem(u"", std::move(table));
+         }},
+    };
+    for (const TCase &c : cases) {
+        for (const TVDVAlign align : {vdvaAbsTop, vdvaAbsBottom, vdvaAbsMiddle}) {
+            test::TEditFixture f;
+            StartWithThreeLines(f);
+            TwiceWithTheTail(f, [&] { c.Add(f, align); });
+            const std::string what = std::string(c.Name) + ", alignment " + std::to_string(align);
+            EXPECT_EQ(test::LayoutAndHeight(f.Doc()), TailFullLayout(f)) << what;
+            f.Format();
+            ExpectObjectsInside(f.Doc(), what);
+        }
     }
 }
 
