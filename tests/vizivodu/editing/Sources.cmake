@@ -17,6 +17,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_ChangingHandlers_test.cpp
     editing/control/ViziVoduEdit_CustomCaret_test.cpp
     editing/control/ViziVoduEdit_Deleting_test.cpp
+    editing/control/ViziVoduEdit_DeletionHandlers_test.cpp
     editing/control/ViziVoduEdit_Drop_test.cpp
     editing/control/ViziVoduEdit_Events_test.cpp
     editing/control/ViziVoduEdit_FailedInsertions_test.cpp
