@@ -999,24 +999,28 @@ EDITOR_OPS["table-soft-page-breaks-across-tall-rows"] = [
     cell_op("RowResized", a=row, d=255) for row in range(7)] + [
     ("Print", 0, 0), ("Print", 2, 0), table_rest("SoftPageBreaks")]
 
+# The caret in hidden text past items deleted through the viewer, whose item-action handler
+# (running the message loop) inserts a table at the caret: the caret named draw items of the
+# deleted items, and an index error escaped. The deletion drops a caret whose line reaches the
+# items, and the insertion does nothing.
+EDITOR_OPS["enum-item-action-hook-inserts-table-during-items-deleted"] = [
+    ("Select", 11, 2, 11, 2), hook_on("ItemAction", shape="One", loop=True),
+    build("DeleteItems", 2, 1, 0), ("Insert", 6, 4)]
+# The caret in hidden text at undo limit 0, whole paragraphs deleted through the viewer, whose
+# selection handler (raised once they are gone) presses Enter and types: the caret named draw
+# items the deletion's layout had replaced, and an index error reached the application. The
+# keys now do nothing until a formatting places the caret.
+EDITOR_OPS["enum-select-hook-enter-during-delete-paras-in-hidden-text"] = [
+    ("UndoLimit", 0), ("Select", 11, 2, 11, 2), hook_on("Select", shape="Two"),
+    build("DeleteParas", 0, 1, 0), key("Enter"), ("Type", 0)]
+
 EDITOR_OPS_FINDINGS = {
-    # The caret in hidden text, items deleted through the viewer, whose item-action handler
-    # (running the message loop) inserts a table at the caret: the caret still names a deleted
-    # item, and an index error escapes.
-    "enum-item-action-hook-inserts-table-during-items-deleted": [
-        ("Select", 11, 2, 11, 2), hook_on("ItemAction", shape="One", loop=True),
-        build("DeleteItems", 2, 1, 0), ("Insert", 6, 4)],
     # Cells selected, the caret at the picture, the picture's info given anew, whose re-armed
     # changing handler selects cells: the operation goes on about an item that is no picture
     # and its error escapes.
     "enum-changing-hook-selects-cells-during-picture-info": [
         table("Select", a=2, d=3), ("Select", 8, 1, 8, 1), hook_on("Changing", shape="Rearm"),
         ("Editor", 12, 10), table("Select", d=4), ("Clear",)],
-    # The caret in hidden text at undo limit 0, whole paragraphs deleted through the viewer, whose
-    # selection handler presses Enter and types: an index error reaches the application.
-    "enum-select-hook-enter-during-delete-paras-in-hidden-text": [
-        ("UndoLimit", 0), ("Select", 11, 2, 11, 2), hook_on("Select", shape="Two"),
-        build("DeleteParas", 0, 1, 0), key("Enter"), ("Type", 0)],
     # Undo limit 0, the caret at the picture, its info given anew by number inside the item's
     # modification bracket, whose change handler presses Enter: the layout differs from a full
     # formatting.

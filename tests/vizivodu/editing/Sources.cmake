@@ -10,6 +10,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_CodePages_test.cpp
     editing/control/ViziVoduEdit_BuildClearedByHandler_test.cpp
     editing/control/ViziVoduEdit_ItemTakenByHandler_test.cpp
+    editing/control/ViziVoduEdit_ItemsTakenGuards_test.cpp
     editing/control/ViziVoduEdit_CaretShow_test.cpp
     editing/control/ViziVoduEdit_CellHandlerRecords_test.cpp
     editing/control/ViziVoduEdit_CellHandlers_test.cpp
@@ -17,6 +18,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_ChangingHandlers_test.cpp
     editing/control/ViziVoduEdit_CustomCaret_test.cpp
     editing/control/ViziVoduEdit_Deleting_test.cpp
+    editing/control/ViziVoduEdit_DeletionHandlers_test.cpp
     editing/control/ViziVoduEdit_Drop_test.cpp
     editing/control/ViziVoduEdit_Events_test.cpp
     editing/control/ViziVoduEdit_FailedInsertions_test.cpp

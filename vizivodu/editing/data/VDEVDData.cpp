@@ -7,6 +7,8 @@
 
 #include "platform/rtl/ScopeExit.h"
 
+#include <algorithm>
+
 namespace vizivodu {
 
 namespace {
@@ -69,9 +71,28 @@ void TVDEditVDData::StopIfClearedSince(uint32_t clears) const {
     }
 }
 
+// The viewer's deletions (DeleteItems, DeleteSection, RemoveListMarker, DeleteParas) take the
+// items before the caret's draw items are made again: a caret whose line reaches them named
+// draw items of the items gone or renumbered, and a handler told of their end (or the
+// selection event after DeleteParas) that typed or inserted there used them. It is dropped, as
+// Clear drops it, so that an operation at the caret does nothing until a formatting or a click
+// places it; a caret before the items stays where it is.
 void TVDEditVDData::DeleteItems(int32_t firstItemNo, int32_t count) {
     ++FItemsTakenCount;
-    TViziVoduVDData::DeleteItems(firstItemNo, count);
+    // The deselection's handler still runs over the document as laid out, caret and all: the
+    // layout's own DeleteItems, skipped below, only deselects first.
+    Deselect(nullptr, true);
+    int32_t lastCaretDrawItem = CaretDrawItemNo;
+    for (const TVDCharPos &stop : CharEnds) {
+        lastCaretDrawItem = std::max(lastCaretDrawItem, stop.DrawItemNo);
+    }
+    if (count > 0 &&
+        (lastCaretDrawItem >= DrawItems.Count() ||
+         (lastCaretDrawItem >= 0 && DrawItems[lastCaretDrawItem]->ItemNo >= firstItemNo))) {
+        CharEnds.clear();
+        CaretDrawItemNo = CaretOffs = -1;
+    }
+    TCustomVDData::DeleteItems(firstItemNo, count);
 }
 
 void TVDEditVDData::ClearTemporal() {

@@ -90,13 +90,14 @@ bool TVDEditVDData::ParaStyleToSubDocuments(int32_t first, int32_t firstOffs, in
         --last;
     }
     bool reached = false;
-    const uint32_t clears = ClearCount();
+    // A handler that deleted items (the table's paragraph) leaves first..last naming others.
+    const uint32_t taken = ItemsTakenCount();
     for (int32_t i = first; i <= last; ++i) {
         TCustomVDItemInfo &item = *GetItem(i);
         reached = reached || item.GetBoolValue(vdbpHasSubVDData);
         // A table asks the application before it changes a cell (OnCellEditing).
         item.ApplyStyleConversionToSubVDDatas(paraStyleNo, false, convType);
-        StopIfClearedSince(clears);
+        detail::StopIfItemsTakenSince(*this, taken);
     }
     return reached;
 }
@@ -197,10 +198,11 @@ bool TVDEditVDData::ConvertWholeItem(int32_t itemNo, const TVDStyleConversionReq
         // Its own style and, with Recursive, its sub-documents (a table: every cell). The item
         // converts its text style itself; the change is recorded so that undo brings it back.
         const int32_t before = item.GetAssociatedTextStyleNo();
-        const uint32_t clears = ClearCount();
+        // A handler there that deleted the table's paragraph freed item.
+        const uint32_t taken = ItemsTakenCount();
         // A table asks the application before it changes a cell (OnCellEditing).
         item.ApplyStyleConversion(this, itemNo, r.UserData, r.ConvType, r.Recursive);
-        StopIfClearedSince(clears);
+        detail::StopIfItemsTakenSince(*this, taken);
         const int32_t after = item.GetAssociatedTextStyleNo();
         if (after != before) {
             item.SetAssociatedTextStyleNo(before);
