@@ -1,5 +1,6 @@
 // Controls in the cells of an open editor: their place in the native bytes does not depend on
-// the main editor's scrolling, nor on undo and redo of the reading that brought them.
+// the main editor's scrolling, on undo and redo of the reading that brought them, nor on the cell
+// being open or closed.
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/editing/control/ClipboardTestSupport.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
@@ -154,6 +155,45 @@ TEST(CellControls, AReadingIntoAnOpenCellRedoesToItsBytesUnderAnotherScroll) {
                 d.F.Editor->Redo();
                 d.Settle();
                 EXPECT_EQ(d.F.VDFBytes(), read) << name;
+            }
+        }
+    }
+}
+
+// The ways a cell editor closes with its table staying.
+struct TCellClosing {
+    const char *Name;
+    std::function<void(test::TNestedCells &)> Close;
+};
+
+const TCellClosing CellClosings[] = {
+    {"committed", [](test::TNestedCells &d) { d.Table->CloseInplaceEditor(true); }},
+    {"not committed", [](test::TNestedCells &d) { d.Table->CloseInplaceEditor(false); }},
+    {"deselected", [](test::TNestedCells &d) { d.F.Doc().Deselect(nullptr, true); }},
+};
+
+// Decided: a control's place in the native bytes is that of the closed cell, so closing the cell
+// changes no bytes (and reports no change), whatever the main editor's scrolling.
+TEST(CellControls, ClosingACellThatHoldsAControlKeepsTheBytes) {
+    for (const TCellClosing &closing : CellClosings) {
+        for (const bool nested : {false, true}) {
+            for (const int32_t scroll : {0, 40}) {
+                const std::string name = std::string(closing.Name) + ", " + CellPlaceNames[nested] +
+                                         ", scrolled by " + std::to_string(scroll);
+                TScrollingNestedCells d;
+                TCustomViziVoduEdit *e = d.OpenCell(nested);
+                ASSERT_NE(e, nullptr) << name;
+                InsertContent(*e, ccControl);
+                d.Settle();
+                d.ScrollMain(scroll);
+                const std::string open = d.F.VDFBytes();
+                int changes = 0;
+                d.F.Editor->OnChange = [&changes](ui::TComponent *) { ++changes; };
+                closing.Close(d);
+                d.Settle();
+                ASSERT_EQ(d.Editor(), nullptr) << name;
+                EXPECT_EQ(d.F.VDFBytes(), open) << name;
+                EXPECT_EQ(changes, 0) << name;
             }
         }
     }
