@@ -42,14 +42,7 @@ std::string CellSource(TCellContent content, bool rtf) {
     test::TEditorFixture source({u"x"});
     source.SetCaret(0, 1);
     InsertContent(*source.Editor, content);
-    rtl::TMemoryStream stream;
-    if (rtf) {
-        source.Editor->SaveRTFToStream(stream, false);
-    } else {
-        source.Editor->SaveVDFToStream(stream, false);
-    }
-    return std::string(reinterpret_cast<const char *>(stream.GetMemory()),
-                       static_cast<size_t>(stream.GetSize()));
+    return source.Written(rtf);
 }
 
 void ReadFromStream(TCustomViziVoduEdit &e, TCellContent content, bool rtf) {
