@@ -45,7 +45,7 @@ std::string CellSource(TCellContent content, bool rtf) {
     return source.Written(rtf);
 }
 
-void ReadFromStream(TCustomViziVoduEdit &e, TCellContent content, bool rtf) {
+void ReadCellFromStream(TCustomViziVoduEdit &e, TCellContent content, bool rtf) {
     const std::string bytes = CellSource(content, rtf);
     rtl::TMemoryStream stream;
     stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
@@ -53,7 +53,7 @@ void ReadFromStream(TCustomViziVoduEdit &e, TCellContent content, bool rtf) {
     EXPECT_TRUE(rtf ? e.InsertRTFFromStreamEd(stream) : e.InsertVDFFromStreamEd(stream));
 }
 
-void ReadFromFile(TCustomViziVoduEdit &e, TCellContent content, bool rtf) {
+void ReadCellFromFile(TCustomViziVoduEdit &e, TCellContent content, bool rtf) {
     const wbtest::TTempFolder folder;
     {
         const std::string bytes = CellSource(content, rtf);
@@ -70,10 +70,11 @@ struct TCellReading {
 };
 
 const TCellReading CellReadings[] = {
-    {"native stream", [](TCustomViziVoduEdit &e, TCellContent c) { ReadFromStream(e, c, false); }},
-    {"RTF stream", [](TCustomViziVoduEdit &e, TCellContent c) { ReadFromStream(e, c, true); }},
-    {"native file", [](TCustomViziVoduEdit &e, TCellContent c) { ReadFromFile(e, c, false); }},
-    {"RTF file", [](TCustomViziVoduEdit &e, TCellContent c) { ReadFromFile(e, c, true); }},
+    {"native stream",
+     [](TCustomViziVoduEdit &e, TCellContent c) { ReadCellFromStream(e, c, false); }},
+    {"RTF stream", [](TCustomViziVoduEdit &e, TCellContent c) { ReadCellFromStream(e, c, true); }},
+    {"native file", [](TCustomViziVoduEdit &e, TCellContent c) { ReadCellFromFile(e, c, false); }},
+    {"RTF file", [](TCustomViziVoduEdit &e, TCellContent c) { ReadCellFromFile(e, c, true); }},
     {"native pasted",
      [](TCustomViziVoduEdit &e, TCellContent c) {
          test::PutOnClipboard(CF_VDF, test::NativeBlock(CellSource(c, false)));
