@@ -49,8 +49,7 @@ bool InChain(TEditorWorld &world, const TCustomViziVoduEdit *editor) {
 }
 
 // Closes the open cell editor, if any: its groups join the main lists. Undoing or redoing a
-// cell's group opens its editor, and a control in the cell is saved at its place in that
-// editor, so the documents compared are all taken with the editor closed.
+// cell's group opens its editor, so the documents compared are all taken with the editor closed.
 void CloseCellEditor(TEditorWorld &world) {
     for (TVDTableItemInfo *t : world.Tables()) {
         int32_t row = -1, col = -1;

@@ -1452,13 +1452,14 @@ EDITOR_OPS["enum-selection-hook-of-two-clears-during-a-split"] = [
     ("Select", 0, 3, 0, 3), hook_on("Select", shape="Two"), ("EditorMore", 3, 0), ("SelectAll",),
     ("Clear",)]
 
-# Not mended yet (found by fuzzing from the seeds of the file insertion): a button inserted, a
-# table nested in cell (0, 0) and its cell opened, and the whole document inserted there as
-# native bytes, from a stream or a file: redoing the insertion's group does not give the
-# document after it back (with a picture instead, or in a cell of the outer table, it does).
+# Found by fuzzing from the seeds of the file insertion: a button inserted, a table nested in
+# cell (0, 0), and the whole document inserted into the open cell as native bytes, from a stream
+# or a file, which scrolls the main editor. While the writer read the cell, the button lent back
+# to it stood in the main control at its place in the cell's editor, and the bytes gave it that
+# place moved by the main editor's scrolling: redoing the insertion unscrolled gave other bytes.
 for _name, _op in {"stream": ("Stream", 4), "file": ("Editor", EDITOR["InsertFile"], 0)}.items():
-    EDITOR_OPS_FINDINGS["document-with-a-control-inserted-from-a-" + _name +
-                        "-in-a-nested-cell-redone"] = [("Insert", 4, 0), nest(0, 0), _op]
+    EDITOR_OPS["document-with-a-control-inserted-from-a-" + _name +
+               "-in-a-nested-cell-redone"] = [("Insert", 4, 0), nest(0, 0), _op]
 
 # Not mended yet (found by the enumerator in state 0 on the cases added last): a looping
 # item-action handler, a key and a drag, where "Can't modify empty undo list" reaches the

@@ -13,6 +13,7 @@
 #include "platform/ui/WinControl.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace vizivodu {
 
@@ -57,9 +58,48 @@ void TVDControlItemInfo::SwapControl(ui::TControl *control) {
     FControl.reset(control);
 }
 
+namespace {
+
+// Where from's client origin stands in to's, when both show documents (a cell's editor and the
+// control around it) and one of them holds the other.
+std::optional<rtl::TPoint> OriginIn(const ui::TWinControl &from, const ui::TWinControl &to) {
+    if (!dynamic_cast<const TVDScroller *>(&from) || !dynamic_cast<const TVDScroller *>(&to)) {
+        return std::nullopt;
+    }
+    const auto climb = [](const ui::TWinControl &low, const ui::TWinControl &high) {
+        rtl::TPoint sum{};
+        const ui::TWinControl *c = &low;
+        for (; c && c != &high; c = c->GetParent()) {
+            sum.X += c->GetLeft();
+            sum.Y += c->GetTop();
+        }
+        return c ? std::optional<rtl::TPoint>(sum) : std::nullopt;
+    };
+    if (const std::optional<rtl::TPoint> up = climb(from, to)) {
+        return up;
+    }
+    if (const std::optional<rtl::TPoint> down = climb(to, from)) {
+        return rtl::TPoint{-down->X, -down->Y};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// A control moving between a cell's editor and the control around it (the editor's items lent
+// to the cell while a writer reads it, and taken back) keeps its place on the screen: no layout
+// places it again before the writer saves its place.
 void TVDControlItemInfo::SetParentOf(ui::TControl &control, TCustomVDData *vdData) {
-    control.SetParent(vdData ? dynamic_cast<ui::TWinControl *>(vdData->GetParentControl())
-                             : nullptr);
+    ui::TWinControl *to =
+        vdData ? dynamic_cast<ui::TWinControl *>(vdData->GetParentControl()) : nullptr;
+    ui::TWinControl *from = control.GetParent();
+    if (const std::optional<rtl::TPoint> origin =
+            from && to && from != to ? OriginIn(*from, *to) : std::nullopt) {
+        control.SetLeft(control.GetLeft() + origin->X);
+        control.SetTag(control.GetTag() + origin->Y);
+        TVDScroller::SetControlTopFromTag(control);
+    }
+    control.SetParent(to);
 }
 
 void TVDControlItemInfo::Assign(const TCustomVDItemInfo &source) {

@@ -120,7 +120,8 @@ public:
                        int32_t part, TVDColorMode colorMode) override;
 
 private:
-    // The parent window controls take in this document; nullptr when it has none.
+    // The parent window controls take in this document; nullptr when it has none. A control
+    // moving between two document windows, one inside the other, keeps its place on the screen.
     static void SetParentOf(ui::TControl &control, TCustomVDData *vdData);
     // The control's data line: the control read (made from its stored class when the class
     // line named none that is registered).

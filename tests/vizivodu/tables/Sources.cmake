@@ -1,6 +1,7 @@
 # Tests of tables: the table item, its cells, in-place editing, printing.
 list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDConsistency_test.cpp
+    tables/VDTableInplaceEdit_Controls_test.cpp
     tables/VDTable_EmptiedCell_test.cpp
     tables/VDTableInplaceEdit_Background_test.cpp
     tables/VDTableInplaceEdit_CloseWhileTyping_test.cpp

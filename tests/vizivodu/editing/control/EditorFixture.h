@@ -67,6 +67,17 @@ public:
     void Select(int32_t startNo, int32_t startOffs, int32_t endNo, int32_t endOffs) {
         Doc().SetSelectionBounds(startNo, startOffs, endNo, endOffs);
     }
+    // The whole document as the editor writes it: native bytes, or RTF.
+    std::string Written(bool rtf) {
+        rtl::TMemoryStream stream;
+        if (rtf) {
+            Editor->SaveRTFToStream(stream, false);
+        } else {
+            Editor->SaveVDFToStream(stream, false);
+        }
+        return std::string(reinterpret_cast<const char *>(stream.GetMemory()),
+                           static_cast<size_t>(stream.GetSize()));
+    }
     std::string VDFBytes() {
         rtl::TMemoryStream stream;
         Doc().SaveVDFToStream(stream, false, 0x1FFFFFFF, nullptr, nullptr, true);

@@ -35,14 +35,7 @@ std::string CheckpointsOf(test::TEditorFixture &f) {
 std::string BlockOf(std::initializer_list<const char16_t *> paragraphs, int32_t cpItem, bool rtf) {
     test::TEditorFixture source(paragraphs);
     source.Editor->SetCheckpointInfo(cpItem, u"tag", u"block", false);
-    rtl::TMemoryStream stream;
-    if (rtf) {
-        source.Editor->SaveRTFToStream(stream, false);
-    } else {
-        source.Editor->SaveVDFToStream(stream, false);
-    }
-    return std::string(reinterpret_cast<const char *>(stream.GetMemory()),
-                       static_cast<size_t>(stream.GetSize()));
+    return source.Written(rtf);
 }
 
 void Insert(test::TEditorFixture &f, const std::string &bytes, bool rtf) {
