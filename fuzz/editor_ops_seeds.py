@@ -1438,10 +1438,11 @@ for _name, _op in {"stream": ("Stream", 4), "file": ("Editor", EDITOR["InsertFil
     EDITOR_OPS_FINDINGS["document-with-a-control-inserted-from-a-" + _name +
                         "-in-a-nested-cell-redone"] = [("Insert", 4, 0), nest(0, 0), _op]
 
-# Not mended yet (found by the enumerator in state 0 on the cases added last): a looping
-# item-action handler, a key and a drag, where "Can't modify empty undo list" reaches the
-# application.
-EDITOR_OPS_FINDINGS["enum-looping-item-action-hook-key-then-drag-empties-undo-list"] = [
+# Found by the enumerator in state 0: a looping item-action handler that, as Enter puts its
+# paragraph in, drags in the table (a cell opened and closed with nothing edited): folding the
+# cell's empty lists dropped Enter's group, still empty, and "Can't modify empty undo list"
+# reached the application.
+EDITOR_OPS["enum-looping-item-action-hook-key-then-drag-empties-undo-list"] = [
     hook_on("ItemAction", loop=True), ("Key", 0, 0), ("Drag", 1, 2, 0, 1, 2, 1)]
 # A key-down handler of two operations that opens a cell of the nested table and types there,
 # and Backspace then deleting the table with its cells open: the inner cell's groups folded only
