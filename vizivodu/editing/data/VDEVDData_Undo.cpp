@@ -417,6 +417,10 @@ void TVDEditVDData::Do_Concate(int32_t firstItemNo) {
     TCustomVDItemInfo *first = GetItem(firstItemNo);
     TCustomVDItemInfo *second = GetItem(firstItemNo + 1);
     if (second->IsText() && second->ItemText.empty()) {
+        // Its checkpoint goes to the item joined, as the empty first item's does.
+        if (second->Checkpoint && !first->Checkpoint) {
+            Do_MoveCP(firstItemNo + 1, firstItemNo);
+        }
         Do_DeleteItem(firstItemNo + 1);
         return;
     }
