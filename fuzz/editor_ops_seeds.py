@@ -1455,6 +1455,13 @@ EDITOR_OPS["enum-rearmed-key-down-hook-nests-then-backspace-undone"] = [
     hook_on("KeyDown", shape="Rearm"), ("Key", 1, 0), ("Nest", 0, 34, 0), ("Undo",)]
 EDITOR_OPS["enum-rearmed-key-down-hook-opens-a-cell-then-backspace-undone"] = [
     hook_on("KeyDown", shape="Rearm"), ("Key", 1, 0), table("EditCell", a=2), ("Undo",)]
+# Found by the enumerator in state 5 (a cell open): a looping item-action handler that, as Enter
+# in the open cell tells of its item, sets a table-wide property, whose group of the main
+# document first folded the cell's lists: Enter went on in the cell's new, empty lists, and
+# "Can't modify empty undo list" reached the application.
+EDITOR_OPS["enum-looping-item-action-hook-table-wide-change-during-enter-in-cell"] = [
+    table("EditCell", a=2), ("Type", 0), hook_on("ItemAction", loop=True), ("Key", 0, 0),
+    cell_op("TableWide", which=1, b=2, d=1)]
 
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop

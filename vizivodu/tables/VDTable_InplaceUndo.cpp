@@ -122,6 +122,13 @@ void TVDTableItemInfo::MergeInplaceUndo(bool destroyLists) {
         return;
     }
     TVDEditVDData &doc = editor->GetEditVDData();
+    // An edit (or undo) of the cell in progress, whose notice ran a handler that opens a group of
+    // the main document, records into the cell's lists after the notice: taken now, the lists it
+    // went on with were new and empty ("Can't modify empty undo list"). They fold at the next
+    // group or the close, after the handler's change, as the edit's change comes after it.
+    if (!destroyLists && (doc.UndoList->InRun() || doc.RedoList->InRun())) {
+        return;
+    }
     const TVDUndoDest dest = main->UndoDest;
     MergeInplaceUndoList(*this, *editor, doc.UndoList, *main->UndoList, *main, false, destroyLists);
     MergeInplaceUndoList(*this, *editor, doc.RedoList, *main->RedoList, *main, true, destroyLists);

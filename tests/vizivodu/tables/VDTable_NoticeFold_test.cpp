@@ -1,6 +1,7 @@
-// An edit of the main document whose item-action handler opens a cell of the table and lets it go
-// (with nothing edited in it, or a letter typed) while the edit's group is still empty (its
-// record follows the notice): the fold leaves the edit its group.
+// An edit whose item-action handler folds an open cell's undo lists while the edit still has to
+// record (its record follows the notice): an edit of the main document whose handler opens a
+// cell and lets it go keeps its group, and an edit in the open cell whose handler changes the
+// table keeps the cell's lists.
 #include "tests/vizivodu/ApplicationErrors.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
 #include "vizivodu/VDConsistency.h"
@@ -112,6 +113,73 @@ TEST(TNoticeFold, RegressionACellLetGoDuringAnEditsNoticeLeavesTheEditItsGroup) 
         for (const TNoticeFoldHandler &handler : NoticeFoldHandlers) {
             SCOPED_TRACE(std::string(edit.Name) + ", the handler " + handler.Name);
             CheckNoticeFold(edit, handler);
+        }
+    }
+}
+
+namespace {
+
+// An edit in the open cell (0, 0) and a change of the table that its item-action handler makes.
+const TNoticeFoldEdit CellNoticeEdits[] = {
+    {"EnterInTheCell", 0, 2, ui::VK_RETURN},
+    {"BackspaceInTheCell", 0, 2, ui::VK_BACK},
+    {"DeleteInTheCell", 0, 1, ui::VK_DELETE},
+    {"LetterInTheCell", 0, 2, 'Q'},
+};
+const TNoticeFoldHandler CellNoticeChanges[] = {
+    {"SetsTheBorderWidth", [](TNoticeFoldFixture &t) { t.Table->SetBorderWidth(2); }},
+    {"SetsAnotherCellsColour",
+     [](TNoticeFoldFixture &t) { t.Table->SetCellColor(gfx::clRed, 1, 1); }},
+    {"InsertsARow", [](TNoticeFoldFixture &t) { t.Table->InsertRows(2, 1, 0, false); }},
+};
+
+void CheckCellNoticeFold(const TNoticeFoldEdit &edit, const TNoticeFoldHandler &handler) {
+    TNoticeFoldFixture t;
+    wbtest::TApplicationErrors errors;
+    const std::string start = t.F.VDFBytes();
+    bool ran = false, armed = false;
+    // The cell's editor takes the main control's handlers as it opens.
+    t.F.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction, TCustomVDItemInfo &,
+                                   TVDRawByteString &, TCustomVDData &) {
+        if (armed && !std::exchange(ran, true)) {
+            handler.Run(t);
+        }
+    };
+    t.Table->EditCell(0, 0);
+    t.Settle();
+    TVDTableInplaceEdit *cell = t.Editor();
+    ASSERT_NE(cell, nullptr);
+    cell->GetEditVDData().SetSelectionBounds(edit.ItemNo, edit.Offs, edit.ItemNo, edit.Offs);
+    armed = true;
+    cell->KeyPressForTesting(edit.Key, {});
+    t.Settle();
+    t.F.Editor->OnItemAction = nullptr;
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(errors.Messages, "");
+    t.Table->CloseInplaceEditor(true);
+    t.Settle();
+    const std::string end = t.F.VDFBytes();
+    ASSERT_NO_THROW(t.UndoAll());
+    t.Table->CloseInplaceEditor(true);
+    EXPECT_EQ(t.F.VDFBytes(), start);
+    ASSERT_NO_THROW(t.RedoAll());
+    t.Table->CloseInplaceEditor(true);
+    EXPECT_EQ(t.F.VDFBytes(), end);
+    EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+    EXPECT_EQ(errors.Messages, "");
+}
+
+} // namespace
+
+// A change of the table asked by a handler of an edit's notice in the open cell opens a group of
+// the main document, which first folded the cell's lists into it: the edit, recording after its
+// notice, went on in the cell's new, empty lists ("Can't modify empty undo list" reached the
+// application).
+TEST(TNoticeFold, RegressionATableChangeDuringAnEditInTheOpenCellLeavesTheEditItsLists) {
+    for (const TNoticeFoldEdit &edit : CellNoticeEdits) {
+        for (const TNoticeFoldHandler &handler : CellNoticeChanges) {
+            SCOPED_TRACE(std::string(edit.Name) + ", the handler " + handler.Name);
+            CheckCellNoticeFold(edit, handler);
         }
     }
 }
