@@ -1461,14 +1461,30 @@ for _name, _op in {"stream": ("Stream", 4), "file": ("Editor", EDITOR["InsertFil
     EDITOR_OPS["document-with-a-control-inserted-from-a-" + _name +
                "-in-a-nested-cell-redone"] = [("Insert", 4, 0), nest(0, 0), _op]
 
-# Not mended yet (found by the enumerator in state 0 on the cases added last): a looping
-# item-action handler, a key and a drag, where "Can't modify empty undo list" reaches the
-# application; a key-down handler of two operations, a key, a table nested and a letter typed,
-# where "Undo error" escapes.
-EDITOR_OPS_FINDINGS["enum-looping-item-action-hook-key-then-drag-empties-undo-list"] = [
+# Found by the enumerator in state 0: a looping item-action handler that, as Enter puts its
+# paragraph in, drags in the table (a cell opened and closed with nothing edited): folding the
+# cell's empty lists dropped Enter's group, still empty, and "Can't modify empty undo list"
+# reached the application.
+EDITOR_OPS["enum-looping-item-action-hook-key-then-drag-empties-undo-list"] = [
     hook_on("ItemAction", loop=True), ("Key", 0, 0), ("Drag", 1, 2, 0, 1, 2, 1)]
-EDITOR_OPS_FINDINGS["enum-key-down-hook-of-two-then-nest-and-type-undo-error"] = [
+# A key-down handler of two operations that opens a cell of the nested table and types there,
+# and Backspace then deleting the table with its cells open: the inner cell's groups folded only
+# then, after the key's group, and undoing their record met no table ("Undo error"). Without the
+# letter (a handler hooked again that only opens the cells, or opens a cell of the outer table),
+# the undo brought the table back with the cell it was open on of height 0.
+EDITOR_OPS["enum-key-down-hook-of-two-then-nest-and-type-undo-error"] = [
     hook_on("KeyDown", shape="Two"), ("Key", 1, 0), ("Nest", 0, 34, 0), ("Type", 0)]
+EDITOR_OPS["enum-rearmed-key-down-hook-nests-then-backspace-undone"] = [
+    hook_on("KeyDown", shape="Rearm"), ("Key", 1, 0), ("Nest", 0, 34, 0), ("Undo",)]
+EDITOR_OPS["enum-rearmed-key-down-hook-opens-a-cell-then-backspace-undone"] = [
+    hook_on("KeyDown", shape="Rearm"), ("Key", 1, 0), table("EditCell", a=2), ("Undo",)]
+# Found by the enumerator in state 5 (a cell open): a looping item-action handler that, as Enter
+# in the open cell tells of its item, sets a table-wide property, whose group of the main
+# document first folded the cell's lists: Enter went on in the cell's new, empty lists, and
+# "Can't modify empty undo list" reached the application.
+EDITOR_OPS["enum-looping-item-action-hook-table-wide-change-during-enter-in-cell"] = [
+    table("EditCell", a=2), ("Type", 0), hook_on("ItemAction", loop=True), ("Key", 0, 0),
+    cell_op("TableWide", which=1, b=2, d=1)]
 
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop

@@ -14,6 +14,7 @@ list(APPEND VIZIVODU_SOURCES
     tables/VDTable_Edit.cpp
     tables/VDTable_Leaving.cpp
     tables/VDTable_Inplace.cpp
+    tables/VDTable_InplaceUndo.cpp
     tables/VDTable_InplaceLayout.cpp
     tables/VDTable_Layout.cpp
     tables/VDTable_MainCells.cpp

@@ -19,6 +19,8 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTableInplaceEdit_Lists_test.cpp
     tables/VDTableInplaceEdit_Modified_test.cpp
     tables/VDTableInplaceEdit_NestedHandlers_test.cpp
+    tables/VDTable_NestedCellFold_test.cpp
+    tables/VDTable_NoticeFold_test.cpp
     tables/VDTableInplaceEdit_ScrollHandlers_test.cpp
     tables/VDTableInplaceEdit_NestedCaretHandlers_test.cpp
     tables/VDTableInplaceEdit_OperationHandlers_test.cpp

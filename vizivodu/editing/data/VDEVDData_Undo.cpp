@@ -68,6 +68,13 @@ void TVDEditVDData::FinalizeUndoGroup() {
         return;
     }
     const rtl::TFlagScope finalizing(State, vdstFinalizingUndo);
+    // A cell open in the open cell holds groups of its own, which would fold into the open cell's
+    // lists only as it closes: if that is in the middle of the operation about to begin (the
+    // table deleted with its cells open), their record came after that operation's group and
+    // named the table where it no longer stood. They fold first, from the innermost out.
+    if (auto *cell = dynamic_cast<TVDEditVDData *>(GetInplaceEditorVDData())) {
+        cell->FinalizeUndoGroup();
+    }
     if (TCustomVDItemInfo *item = FPartialSelectedItem ? FPartialSelectedItem : GetChosenItem()) {
         item->FinalizeUndoGroup();
     }
@@ -410,6 +417,10 @@ void TVDEditVDData::Do_Concate(int32_t firstItemNo) {
     TCustomVDItemInfo *first = GetItem(firstItemNo);
     TCustomVDItemInfo *second = GetItem(firstItemNo + 1);
     if (second->IsText() && second->ItemText.empty()) {
+        // Its checkpoint goes to the item joined, as the empty first item's does.
+        if (second->Checkpoint && !first->Checkpoint) {
+            Do_MoveCP(firstItemNo + 1, firstItemNo);
+        }
         Do_DeleteItem(firstItemNo + 1);
         return;
     }

@@ -378,8 +378,11 @@ rtl::UnicodeString TVDUndoList::CurrentUndoCaption() const {
     return FGroups.empty() ? rtl::UnicodeString() : Last()->Caption;
 }
 
+// While a run or an edit's notice works on the list (InRun), an empty last group is the one the
+// operation in progress records into next: a cell editor closed by a handler of the notice, with
+// nothing to fold, dropped it, and the operation's record found no group.
 void TVDUndoList::PopIfEmpty() {
-    if (!FGroups.empty() && Last()->Count() == 0 && GroupModeCount <= 0) {
+    if (!FGroups.empty() && Last()->Count() == 0 && GroupModeCount <= 0 && FRuns == 0) {
         FGroups.pop_back();
     }
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace vizivodu;
 
 namespace {
@@ -71,6 +73,55 @@ TEST(UndoPrimitives, AnEmptyParagraphStartHandsItsLineStartToTheItemJoined) {
     EXPECT_FALSE(f.Doc().GetItem(1)->GetSameAsPrev());
     EXPECT_TRUE(f.Doc().GetItem(1)->GetBR());
     EXPECT_EQ(f.Doc().GetItem(1)->ParaNo, 1);
+}
+
+// Joining two items of one line, one of them empty or both text, with a checkpoint on one: the
+// checkpoint stays in the document on the item that is left, and undo and redo give each side
+// back. The empty second item's checkpoint went with the item (the empty first one's was handed
+// on).
+TEST(UndoPrimitives, RegressionAJoinKeepsTheCheckpointOfAnEmptySecondItem) {
+    const struct {
+        const char *Name;
+        const char16_t *First, *Second;
+        int32_t CheckpointItem;
+        const char *Joined;
+    } cases[] = {
+        {"empty second item", u"ab", u"", 1, "ab"},
+        {"empty first item", u"", u"cd", 0, "cd"},
+        {"both text, the second's", u"ab", u"cd", 1, "abcd"},
+        {"both text, the first's", u"ab", u"cd", 0, "abcd"},
+        {"empty second item, the first's", u"ab", u"", 0, "ab"},
+    };
+    // The joined item holds the checkpoint, the only one of the document.
+    const auto joinedHoldsIt = [](test::TEditFixture &f) {
+        const TVDCPInfo *cp = f.Doc().GetItem(0)->Checkpoint;
+        return f.Doc().ItemCount() == 1 && f.Doc().CPCount == 1 && cp &&
+               cp->Name == rtl::UnicodeString(u"cp");
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TEditFixture f;
+        f.Doc().AddNL(c.First, 0, 0);
+        f.Doc().AddNL(c.Second, 0, -1);
+        f.Doc().SetCheckpointInfo(c.CheckpointItem, u"", u"cp", false);
+        f.Format();
+        const std::string start = f.VDFBytes();
+        f.Doc().BeginUndoSequence(vdutDelete, true);
+        f.Doc().Do_Concate(0);
+        f.Doc().EndUndoSequence();
+        f.Format();
+        EXPECT_EQ(f.Dump(), c.Joined);
+        EXPECT_TRUE(joinedHoldsIt(f));
+        const std::string joined = f.VDFBytes();
+        f.UndoAll();
+        EXPECT_EQ(f.VDFBytes(), start);
+        ASSERT_EQ(f.Doc().ItemCount(), 2);
+        EXPECT_EQ(f.Doc().CPCount, 1);
+        EXPECT_NE(f.Doc().GetItem(c.CheckpointItem)->Checkpoint, nullptr);
+        f.RedoAll();
+        EXPECT_EQ(f.VDFBytes(), joined);
+        EXPECT_TRUE(joinedHoldsIt(f));
+    }
 }
 
 TEST(UndoPrimitives, WithUndoOffNothingIsRecorded) {
