@@ -226,6 +226,12 @@ void ReadIntoDocument(wbfuzz::TInput input, bool addStyles, TTarget target) {
     if (code != rtf_ec_OK && doc.ItemCount() < before) {
         std::abort();
     }
+    // A whole document's load ends merging its items and taking away the text styles left
+    // unused, renumbering every item's.
+    if (target != TTarget::TemplatesInsert && doc.ItemCount() > 0) {
+        doc.MassSimpleConcateAll();
+        props.DropTextStylesLeftUnused(doc);
+    }
 }
 
 void ReadOneWay(wbfuzz::TInput input, size_t way) {

@@ -7,6 +7,7 @@ list(APPEND VIZIVODU_TEST_SOURCES formats/VDFileFormats_test.cpp formats/RoundTr
      formats/Headings_test.cpp formats/RTFLengthLimits_test.cpp
      formats/RTFTablesSavedTwice_test.cpp formats/RTFTypographicWords_test.cpp
      formats/RTFNulInNames_test.cpp formats/RoundTripHidden_test.cpp
+     formats/RTFHiddenParagraphStart_test.cpp
      formats/PictureExport_test.cpp formats/ScannedPictures_test.cpp)
 foreach(format common text vdf rtf html zip ooxml)
     if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${format}/Sources.cmake)

@@ -132,7 +132,8 @@ public:
     explicit TReadingScope(TVDRTFReaderProperties &owner) : FOwner(owner) { Swap(); }
     ~TReadingScope() {
         FOwner.FOutcome = {FOwner.FIndex, FOwner.FNonFirstItemsAdded,
-                           FOwner.FFailedBecauseOfProtect, FOwner.FFullReformat};
+                           FOwner.FFailedBecauseOfProtect, FOwner.FFullReformat,
+                           FOwner.FFirstAddedTextStyle};
         Swap();
     }
     TReadingScope(const TReadingScope &) = delete;
@@ -161,6 +162,8 @@ TVDRTFErrorCode TVDRTFReaderProperties::Read(rtl::TStream &stream, TCustomVDData
     FInsertFlag = insertMode || vdData.ItemCount() > 0 || !vdData.GetFlags().Contains(vdflRoot);
     FInsertPoint = std::clamp(index, 0, vdData.ItemCount());
     FIndex = -1;
+    const TVDStyle *sheet = vdData.GetVDStyle();
+    FFirstAddedTextStyle = FInsertFlag || !sheet ? -1 : sheet->GetTextStyles().GetCount();
     TVDRTFErrorCode result = rtf_ec_Exception;
     bool prepared = false;
     try {

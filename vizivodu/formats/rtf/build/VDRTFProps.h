@@ -99,6 +99,12 @@ public:
     bool GetFailedBecauseOfProtect() const { return FOutcome.FailedBecauseOfProtect; }
     bool GetFullReformat() const { return FOutcome.FullReformat; }
     int32_t GetNonFirstItemsAdded() const { return FOutcome.NonFirstItemsAdded; }
+    // After the last read into an empty document and the document's merge of its items: takes
+    // away the text styles that read added and no item of the document or of the header and
+    // footer targets on its style sheet uses. Runs the merge takes away (the empty one that
+    // starts a paragraph beginning in hidden text) leave their styles behind otherwise, and
+    // RTF written from the document names their fonts. Nothing after an insertion.
+    void DropTextStylesLeftUnused(TCustomVDData &vdData);
 
     // What the last read answered, and the byte of its stream at which it stopped (-1 when
     // unknown): where an error was met.
@@ -530,6 +536,9 @@ private:
     int32_t FLastNoteRefIndex = -1;
     int32_t FNoteCharTextStyleNo = -1;
     rtl::UnicodeString FNoteCustomChar;
+    // The first text style a read into an empty document may add (-1 for an insertion): those
+    // before it were there before the read, or the style sheet's Normal.
+    int32_t FFirstAddedTextStyle = -1;
 
     // A reading started from inside an event of another one (a handler inserting at an
     // editor's caret) reads with state of its own: the interrupted reading's is set aside and
@@ -545,7 +554,7 @@ private:
             FRTFParaStyleTemplate, FParaStyleTemplate, FPageBreak, FPageBreakVDData, FBookmarkName,
             FTables, FLastRowForNewTable, FCurrentRow, FCurrentCol, FLevelToListNo, FListTableMaps,
             FLastMarkerIndex, FLastMarkerFirstIndent, FIsLastMarkerWord97, FNotes,
-            FLastNoteRefIndex, FNoteCharTextStyleNo, FNoteCustomChar);
+            FLastNoteRefIndex, FNoteCharTextStyleNo, FNoteCustomChar, FFirstAddedTextStyle);
     }
     class TReadingScope;
     // What the last reading to end reported to its caller.
@@ -554,6 +563,7 @@ private:
         int32_t NonFirstItemsAdded = 0;
         bool FailedBecauseOfProtect = false;
         bool FullReformat = false;
+        int32_t FirstAddedTextStyle = -1;
     };
     TOutcome FOutcome;
 };

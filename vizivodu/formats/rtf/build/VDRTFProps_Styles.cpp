@@ -4,6 +4,7 @@
 
 #include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/CVDData.h"
+#include "vizivodu/document/VDItem.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/Rounding.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
+#include <vector>
 
 namespace vizivodu {
 
@@ -360,6 +362,40 @@ int32_t TVDRTFReaderProperties::FindOrAddComparedTextStyle(const TFontInfo &run)
     styles.Add().Assign(run);
     FCurrentVDData->AfterAddStyle(styles.GetItem(styles.GetCount() - 1));
     return styles.GetCount() - 1;
+}
+
+void TVDRTFReaderProperties::DropTextStylesLeftUnused(TCustomVDData &vdData) {
+    TVDStyle *sheet = vdData.GetVDStyle();
+    // Style 0 stays whatever uses it: every document has one.
+    const int32_t first = std::max(FOutcome.FirstAddedTextStyle, 1);
+    if (FOutcome.FirstAddedTextStyle < 0 || !sheet || sheet->GetTextStyles().GetCount() <= first) {
+        return;
+    }
+    std::vector<TCustomVDData *> docs{&vdData};
+    for (TCustomVDData *d : FHFData) {
+        if (d && d != &vdData && d->GetVDStyle() == sheet) {
+            docs.push_back(d);
+        }
+    }
+    TVDDeleteUnusedStylesData data(true, false, false);
+    data.Init(*sheet);
+    for (int32_t i = 0; i < first; ++i) {
+        TVDDeleteUnusedStylesData::MarkUsed(data.UsedTextStyles(), i);
+    }
+    for (TCustomVDData *d : docs) {
+        d->MarkStylesInUse(data);
+    }
+    const TVDIntegerList &used = data.UsedTextStyles();
+    bool unused = false;
+    for (int32_t i = first; i < used.GetCount() && !unused; ++i) {
+        unused = used.Get(i) == 0;
+    }
+    if (!unused) {
+        return;
+    }
+    for (TCustomVDData *d : docs) {
+        d->DeleteMarkedStyles(data);
+    }
 }
 
 void TVDRTFReaderProperties::AssignRTFParaProps(const TVDRTFParaProperties &pp,

@@ -274,6 +274,7 @@ void TVDRTFReaderProperties::ReaderStyleSheet() {
     }
     ReadStyleSheetTo(FVDStyle->GetStyleTemplates(), *FStyleTemplateMap);
     ResetStylesToNormal(*FVDStyle, *FVDData);
+    FFirstAddedTextStyle = 1;
     for (TCustomVDData *d : FHFData) {
         TVDStyle *sheet = d ? d->GetVDStyle() : nullptr;
         if (!sheet || sheet == FVDStyle) {

@@ -1,5 +1,5 @@
 // A document's RTF loading: the root's reading settings append the RTF, then the new items are
-// merged with the one before them.
+// merged with the one before them and the text styles the merge left unused are taken away.
 #include "vizivodu/document/CVDData.h"
 
 #include "vizivodu/document/VDItemsChange.h"
@@ -29,6 +29,7 @@ TVDRTFErrorCode LoadRTFWith(TCustomVDData &doc,
     if (doc.ItemCount() > 0) {
         doc.MassSimpleConcate(oldCount > 0 ? oldCount - 1 : 0, doc.ItemCount() - 1);
     }
+    props->DropTextStylesLeftUnused(doc);
     return result;
 }
 
