@@ -923,7 +923,6 @@ EDITOR_OPS["native-bytes-inserted-in-a-nested-cell"] = [
     ("Style", 97, 105, 3), ("Stream", 143), ("Drag", 142, 194, 142, 142, 13, 84),
     ("Stream", 8), ("Format",), ("Table", 142, 255, 0, 0, 0)]
 
-# Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 # The caret's item set through the editor: a control inserted and given a new name, alignment and
 # tag (reported once, where the tag's own setter reported a second change), resized; a picture
 # made hot and given its own picture back; a checkpoint renamed; a search; a file inserted.
@@ -1014,20 +1013,19 @@ EDITOR_OPS["enum-select-hook-enter-during-delete-paras-in-hidden-text"] = [
     ("UndoLimit", 0), ("Select", 11, 2, 11, 2), hook_on("Select", shape="Two"),
     build("DeleteParas", 0, 1, 0), key("Enter"), ("Type", 0)]
 
-EDITOR_OPS_FINDINGS = {
-    # Cells selected, the caret at the picture, the picture's info given anew, whose re-armed
-    # changing handler selects cells: the operation goes on about an item that is no picture
-    # and its error escapes.
-    "enum-changing-hook-selects-cells-during-picture-info": [
-        table("Select", a=2, d=3), ("Select", 8, 1, 8, 1), hook_on("Changing", shape="Rearm"),
-        ("Editor", 12, 10), table("Select", d=4), ("Clear",)],
-    # Undo limit 0, the caret at the picture, its info given anew by number inside the item's
-    # modification bracket, whose change handler presses Enter: the layout differs from a full
-    # formatting.
-    "enum-change-hook-enter-during-picture-info-in-bracket": [
-        ("UndoLimit", 0), ("Select", 11, 2, 11, 2), ("Select", 8, 1, 8, 1), hook_on("Change"),
-        ("Editor", 12, 179), key("Enter")],
-}
+# Cells selected, the caret at the picture, the picture's alignment set, whose re-armed changing
+# handler selects cells: the setter asked again about the caret's new item, a table, and its
+# refusal escaped the operation.
+EDITOR_OPS["enum-changing-hook-selects-cells-during-picture-info"] = [
+    table("Select", a=2, d=3), ("Select", 8, 1, 8, 1), hook_on("Changing", shape="Rearm"),
+    ("Editor", 12, 10), table("Select", d=4), ("Clear",)]
+# Undo limit 0, the caret at the picture, its alignment set inside the item's modification
+# bracket, whose change handler presses Enter: the layout differed from a full formatting.
+EDITOR_OPS["enum-change-hook-enter-during-picture-info-in-bracket"] = [
+    ("UndoLimit", 0), ("Select", 11, 2, 11, 2), ("Select", 8, 1, 8, 1), hook_on("Change"),
+    ("Editor", 12, 179), key("Enter")]
+# Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
+EDITOR_OPS_FINDINGS = {}
 
 # One program for each public operation of the editor and the printing component that no other
 # seed runs, with the checks after it: the operation alone or after what it needs (the caret
@@ -1413,10 +1411,10 @@ EDITOR_OPS["enum-rearmed-caret-hook-deletes-during-right-leaves-layout"] = [
 EDITOR_OPS["enum-rearmed-caret-hook-backspace-during-item-setter-leaves-layout"] = [
     hook_on("CaretMove", shape="Rearm"), ("Editor", 14, 3), ("Key", 1, 0), ("Undo",)]
 
-# Not mended yet (found in state 24 on the cases added since, without its prefix too): a
-# changing handler that selects and clears as the caret's picture is given an alignment: the
-# setter asks again for the caret's item, now text, and the refusal escapes the operation.
-EDITOR_OPS_FINDINGS["enum-changing-hook-clears-during-current-item-valign"] = [
+# Found in state 24, and without its prefix: a changing handler that selects and clears as the
+# caret's picture is given an alignment: the setter asked again about the caret's item, now
+# text, and its refusal escaped the operation.
+EDITOR_OPS["enum-changing-hook-clears-during-current-item-valign"] = [
     ("Select", 8, 1, 8, 1), hook_on("Changing", shape="Two"), ("Editor", 12, 10),
     ("Table", 1, 12, 0, 0, 4), ("Clear",)]
 # A caret handler hooked again that read the document and cleared as the editor was made

@@ -163,9 +163,9 @@ void TCustomViziVoduEdit::SetCurrentItemVAlign(TVDVAlign vAlign) {
         e->SetCurrentItemVAlign(vAlign);
         return;
     }
-    if (BeforeChange(false)) {
-        SetItemVAlignEd(GetEditVDData().GetCurItemNo(), vAlign);
-    }
+    // The item is taken before OnChanging is asked, once, by the setter: a handler that moves the
+    // caret leaves the change to the item the caller meant.
+    SetItemVAlignEd(GetEditVDData().GetCurItemNo(), vAlign);
 }
 
 // ---- The caret's item ----

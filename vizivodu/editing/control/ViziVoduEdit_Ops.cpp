@@ -344,8 +344,10 @@ void TCustomViziVoduEdit::SetCurrentTag(const TVDTag &tag) {
         e->SetCurrentTag(tag);
         return;
     }
-    if (BeforeChange(false)) {
-        SetItemTagEd(GetCurItemNo(), tag);
+    // As the alignment's: the item is taken before OnChanging is asked, once.
+    const int32_t itemNo = GetCurItemNo();
+    if (itemNo >= 0) {
+        SetItemTagEd(itemNo, tag);
     }
 }
 

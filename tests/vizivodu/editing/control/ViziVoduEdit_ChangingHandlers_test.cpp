@@ -134,6 +134,17 @@ const TItemChange ItemChanges[] = {
      [](test::TEditorFixture &f) { f.Editor->SetItemVAlignEd(2, vdvaAbsMiddle); }},
     {"SettingAnItemsText", AddAPicture,
      [](test::TEditorFixture &f) { f.Editor->SetItemTextEdW(1, u"set"); }},
+    // At the caret: the handler's change must not move the operation to the caret's new item.
+    {"SettingTheCaretItemsAlignment", AddAPicture,
+     [](test::TEditorFixture &f) {
+         f.SetCaret(2, 1);
+         f.Editor->SetCurrentItemVAlign(vdvaAbsMiddle);
+     }},
+    {"SettingTheCaretItemsTag", AddAPicture,
+     [](test::TEditorFixture &f) {
+         f.SetCaret(1, 1);
+         f.Editor->SetCurrentTag(u"t");
+     }},
 };
 
 struct TItemChangingHandlers : ::testing::TestWithParam<std::tuple<int, int>> {};
@@ -141,22 +152,23 @@ struct TItemChangingHandlers : ::testing::TestWithParam<std::tuple<int, int>> {}
 } // namespace
 
 // The operation asked OnChanging without noticing what its handler did, and went on with the
-// item the handler freed (the sanitizers report it) or whose number names another now.
+// item the handler freed (the sanitizers report it) or whose number names another now; the caret's
+// item's alignment and tag asked a second time about the caret's new item, whose refusal escaped.
 TEST_P(TItemChangingHandlers, RegressionAnItemsChangeWhoseChangingHandlerMovesItGivesUp) {
     const TChangingEdit &edit = ChangingEdits[std::get<0>(GetParam())];
     const TItemChange &change = ItemChanges[std::get<1>(GetParam())];
     test::TEditorFixture f({u"abc", u"def"});
     change.AddItem(f);
     f.Editor->Format();
-    bool ran = false;
+    int asked = 0;
     f.Editor->OnChanging = [&](ui::TComponent *, bool &) {
-        if (!std::exchange(ran, true)) {
+        if (++asked == 1) {
             edit.Run(f);
         }
     };
     EXPECT_NO_THROW(change.Run(f));
     f.Editor->OnChanging = nullptr;
-    EXPECT_TRUE(ran);
+    EXPECT_EQ(asked, 1);
     f.Editor->Format();
     EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
 }
