@@ -438,6 +438,9 @@ void TProgram::Spelling() {
         W.Main().RestartLiveSpellingCheck();
         break;
     case 3:
+        // After the thread's check: the marks it posts are what the validation takes away, and
+        // how far it got by now is only the machine's speed.
+        AwaitThread(false);
         W.Main().LiveSpellingValidateWord(u"ab");
         break;
     case 4:
