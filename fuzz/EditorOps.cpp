@@ -449,6 +449,7 @@ void TProgram::Spelling() {
     default: {
         rtl::UnicodeString word;
         int32_t styleNo = 0;
+        AwaitThread(false); // as the validation does: the marks are in
         W.Innermost().GetCurrentMisspelling(true, word, styleNo);
         break;
     }

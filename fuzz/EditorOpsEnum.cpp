@@ -431,14 +431,19 @@ void AddViewCases(std::vector<TCase> &c) {
         }
         c.push_back(Raiser(p.Name, Op(TOp::Preview, {p.Kind, p.A}), setup));
     }
-    c.push_back(Handled("SpellingStarted", Op(TOp::Spelling, {0})));
+    // Started again after it finished: started while it runs, it does nothing.
+    TCase started = Handled("SpellingStarted", Op(TOp::Spelling, {0}));
+    started.Setup = {Op(TOp::Spelling, {4})};
+    c.push_back(started);
     c.push_back(Raiser("SpellingCleared", Op(TOp::Spelling, {1})));
     // "ab" typed and marked misspelt, then made known.
     TCase validated = Handled("SpellingWordValidated", Op(TOp::Spelling, {3}));
     validated.Setup = {Op(TOp::Type, {0}), Op(TOp::Type, {1}), Op(TOp::Type, {2})};
     c.push_back(validated);
     c.push_back(Raiser("SpellingFinished", Op(TOp::Spelling, {4})));
-    c.push_back(Raiser("MisspellingSelected", Op(TOp::Spelling, {5})));
+    // The caret at the end of "ab", marked misspelt.
+    c.push_back(Raiser("MisspellingSelected", Op(TOp::Spelling, {5}),
+                       {Op(TOp::Type, {0}), Op(TOp::Type, {1})}));
 }
 
 // The caret's item and the editor's own setters (TProgram::ItemOp), where the caret stands
