@@ -1024,6 +1024,12 @@ EDITOR_OPS["enum-changing-hook-selects-cells-during-picture-info"] = [
 EDITOR_OPS["enum-change-hook-enter-during-picture-info-in-bracket"] = [
     ("UndoLimit", 0), ("Select", 11, 2, 11, 2), ("Select", 8, 1, 8, 1), hook_on("Change"),
     ("Editor", 12, 179), key("Enter")]
+# Found in state 0: an item-action handler that sets the table's border width as Backspace takes
+# a list marker before the table to its undo record: the setter's record named the table by its
+# number before the marker went, and undoing the group wrote the property to another item
+# ("Property BorderWidth does not exist"). The setter is refused there, as an edit is.
+EDITOR_OPS["enum-item-action-hook-sets-table-border-as-backspace-takes-a-marker"] = [
+    ("Select", 4, 0, 4, 0), ("HookOn", 15, 1, 0), ("Key", 1, 0), ("Cell", 0, 7, 0, 2, 1)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {}
 

@@ -42,9 +42,24 @@ bool InReadOnlyEditor(const TVDTableItemInfo &table) {
     return editor && editor->IsReadOnly();
 }
 
+// Asked by a handler while an edit of the table's document or an undo run fills its group (an
+// item going to the edit's record raises its item action): its record would land in that group,
+// naming the table by a number the edit is about to change. It is refused, as an editor's edit
+// asked there is.
+namespace {
+bool InEditsRun(TVDTableItemInfo &table) {
+    if (!table.GetState().Contains(vdtsInserted) || table.UndoPerformingCount > 0) {
+        return false;
+    }
+    const TVDEditVDData *edit = table.GetEditVDData();
+    return edit && (edit->UndoList->InRun() || edit->RedoList->InRun());
+}
+} // namespace
+
 TVDTablePublicChange::TVDTablePublicChange(TVDTableItemInfo &table, bool ask)
     : FTable(table), FAlive(table.GetRows().LifeToken()),
-      FRefused(ask && table.Calls.PublicChanges == 0 && InReadOnlyEditor(table)) {
+      FRefused(ask && table.Calls.PublicChanges == 0 &&
+               (InReadOnlyEditor(table) || InEditsRun(table))) {
     ++FTable.Calls.PublicChanges;
 }
 

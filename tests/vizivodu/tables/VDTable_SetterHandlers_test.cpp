@@ -143,3 +143,37 @@ INSTANTIATE_TEST_SUITE_P(Setters, TSetterHandlers,
                                     SetterHandlers[std::get<1>(info.param)].Name +
                                     (std::get<2>(info.param) ? "_CellOpen" : "");
                          });
+
+// The setter called by an item-action handler as a deletion moves items before the table to its
+// undo record: its record named the table by the number it had before the deletion took them
+// away, inside the deletion's group, so undoing the group wrote the property to another item
+// ("Property BorderWidth does not exist" reached the application). An edit asked there is
+// refused, as the editor's own are.
+TEST(TableSettersMidEdit, RegressionASetterCalledAsAnEditMovesItemsLeavesUndoWhole) {
+    for (const TSetterCase &setter : SetterCases) {
+        SCOPED_TRACE(setter.Name);
+        const wbtest::TApplicationErrors errors;
+        test::TEditorFixture f({u"abc"});
+        test::AddTableBetweenParagraphs(f.Doc(), 2, 2);
+        f.Editor->Format();
+        f.Editor->ClearUndo();
+        TVDTableItemInfo &table = *test::FirstTableIn(f.Doc());
+        const std::string before = f.Written(false);
+        int32_t calls = 0;
+        f.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction action, TCustomVDItemInfo &,
+                                     TVDRawByteString &, TCustomVDData &) {
+            if (action == vdiaMovingToUndoList && calls++ == 0) {
+                setter.Set(table);
+            }
+        };
+        f.Select(0, 1, 1, 7); // "abc" and "before"
+        EXPECT_NO_THROW(f.Editor->DeleteSelection());
+        f.Editor->OnItemAction = nullptr;
+        EXPECT_GE(calls, 1);
+        EXPECT_NO_THROW(f.Editor->Undo());
+        EXPECT_TRUE(f.Written(false) == before) << "the undo left another document";
+        f.Editor->Format();
+        EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+        EXPECT_EQ(errors.Messages, "");
+    }
+}
