@@ -1030,6 +1030,10 @@ EDITOR_OPS["enum-change-hook-enter-during-picture-info-in-bracket"] = [
 # ("Property BorderWidth does not exist"). The setter is refused there, as an edit is.
 EDITOR_OPS["enum-item-action-hook-sets-table-border-as-backspace-takes-a-marker"] = [
     ("Select", 4, 0, 4, 0), ("HookOn", 15, 1, 0), ("Key", 1, 0), ("Cell", 0, 7, 0, 2, 1)]
+# Found in state 0: the word clicked, an item-action handler that clears as a move drag deletes
+# its selection: the drop went on opening a cell of the freed table.
+EDITOR_OPS["enum-item-action-hook-clears-as-a-move-drag-deletes-its-selection"] = [
+    ("Click", 0, 15, 4, 4), ("HookOn", 15, 1, 0), ("Drag", 0, 15, 4, 1, 2, 0), ("Clear",)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {}
 

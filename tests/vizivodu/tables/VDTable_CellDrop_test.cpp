@@ -3,6 +3,7 @@
 // place, a cell the application or the table keeps closed, a read-only editor, a change or drag
 // handler that refuses, a drag cancelled) leaves the document, its modified flag and its undo
 // list as they were.
+#include "tests/vizivodu/ApplicationErrors.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/VDConsistency.h"
@@ -277,5 +278,46 @@ TEST_F(TCellDrop, OneGestureMakesOneDragAndOneReport) {
         t.UndoAll();
         EXPECT_EQ(t.F.VDFBytes(), t.Start);
         EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+    }
+}
+
+// The moved word's deletion raises its item actions before the drop goes on: a handler that
+// cleared the document, or deleted the table, left the drop opening a cell of the freed table
+// (UBSan: a member call on freed memory) or inserting at a position of the document gone.
+TEST(CellDropHandlers, RegressionADropWhoseMoveHandlerTookItsPlaceAwayStops) {
+    const struct {
+        const char *Name;
+        std::function<void(TScene &)> Run;
+    } handlers[] = {
+        {"clears", [](TScene &t) { t.F.Editor->Clear(); }},
+        {"deletes the table", [](TScene &t) { t.F.Editor->DeleteItems(3, 1); }},
+    };
+    const struct {
+        const char *Name;
+        std::function<gfx::TPoint(TScene &)> Target;
+    } targets[] = {
+        {"a closed cell", [](TScene &t) { return t.CellPoint(1, 1); }},
+        {"the main text", [](TScene &t) { return t.ItemPoint(0, 25); }},
+    };
+    for (const auto &handler : handlers) {
+        for (const auto &target : targets) {
+            SCOPED_TRACE(std::string("the handler ") + handler.Name + ", onto " + target.Name);
+            const wbtest::TApplicationErrors errors;
+            TScene t;
+            int32_t calls = 0;
+            t.F.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction action,
+                                           TCustomVDItemInfo &, TVDRawByteString &,
+                                           TCustomVDData &) {
+                if (action == vdiaMovingToUndoList && calls++ == 0) {
+                    handler.Run(t);
+                }
+            };
+            t.Drag(*t.F.Editor, t.ItemPoint(2, 15), target.Target(t), true);
+            t.F.Editor->OnItemAction = nullptr;
+            EXPECT_EQ(calls, 1);
+            t.F.Editor->Format();
+            EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+            EXPECT_EQ(errors.Messages, "");
+        }
     }
 }

@@ -14,6 +14,8 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Cursors.h"
 
+#include <memory>
+
 namespace vizivodu {
 
 namespace {
@@ -350,6 +352,8 @@ uint32_t TCustomViziVoduEdit::DropAt(ui::TDataObject &data, bool move, uint32_t 
     // the main document's selection after the table).
     int32_t row = -1, col = -1;
     TVDTableCellData *cell = ClosedCell(*target, row, col);
+    const std::weak_ptr<const char> cellsTable =
+        cell ? cell->GetTable()->GetRows().LifeToken() : std::weak_ptr<const char>();
     if (!target->AllowChanging()) {
         doc.Beep();
         return ui::DROPEFFECT_NONE;
@@ -375,6 +379,12 @@ uint32_t TCustomViziVoduEdit::DropAt(ui::TDataObject &data, bool move, uint32_t 
         }
         if (move) {
             moveDoc = &MoveSelectionAway(target, itemNo, offs);
+            // An item-action handler of the deletion that cleared the document, or freed or
+            // deleted the table of the closed cell, took the drop position with it.
+            if (doc.ClearCount() != clears ||
+                (cell && (cellsTable.expired() || cell->GetTable()->GetMyItemNo() < 0))) {
+                return ui::DROPEFFECT_NONE;
+            }
         }
     }
     TVDEditVDData *editing = EditingDocument(*target, cell, row, col);
