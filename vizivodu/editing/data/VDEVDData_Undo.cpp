@@ -80,12 +80,17 @@ void TVDEditVDData::FinalizeUndoGroup() {
     }
 }
 
+// A list without a group was emptied while the operation recorded (an application's handler of
+// its events cleared it after the notice that told it ended): the operation's group went with
+// it, and what it goes on to record has none to join.
 TVDUndoList *TVDEditVDData::GetUndoList() {
     switch (UndoDest) {
     case udUndo:
-        return UndoList->Limit == 0 || UndoList->EmptiedDuringRun() ? nullptr : UndoList.get();
+        return UndoList->Limit == 0 || UndoList->EmptiedDuringRun() || UndoList->Count() == 0
+                   ? nullptr
+                   : UndoList.get();
     case udRedo:
-        return RedoList->EmptiedDuringRun() ? nullptr : RedoList.get();
+        return RedoList->EmptiedDuringRun() || RedoList->Count() == 0 ? nullptr : RedoList.get();
     case udNone:
         break;
     }

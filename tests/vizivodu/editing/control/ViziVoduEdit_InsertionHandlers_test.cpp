@@ -193,6 +193,59 @@ TEST(SeveralItemsInsertionHandlers, RegressionAHandlerThatTakesTheInsertionAwayS
 
 namespace {
 
+// Edits that take items or text away across a paragraph's end, each raising item actions as the
+// items go; "one" and "end" with the caret in "one".
+const TSeveralItemsInsertion Deletions[] = {
+    {"a selection deleted",
+     [](test::TEditorFixture &f) {
+         f.Select(0, 2, 1, 2);
+         f.Editor->DeleteSelection();
+     }},
+    {"a selection typed over",
+     [](test::TEditorFixture &f) {
+         f.Select(0, 2, 1, 2);
+         f.Editor->KeyPressForTesting('X');
+     }},
+    {"Backspace at a paragraph's start",
+     [](test::TEditorFixture &f) {
+         f.SetCaret(1, 1);
+         f.Editor->KeyPressForTesting(ui::VK_BACK);
+     }},
+    {"Delete at a paragraph's end",
+     [](test::TEditorFixture &f) {
+         f.SetCaret(0, 4);
+         f.Editor->KeyPressForTesting(ui::VK_DELETE);
+     }},
+};
+
+} // namespace
+
+// A handler of the deletion's events that emptied the undo lists left the deletion recording its
+// next step into the emptied list ("Can't modify empty undo list" reached the application): it
+// goes on unrecorded, as an insertion does.
+TEST(DeletionHandlers, RegressionAHandlerThatEmptiesTheUndoListsLeavesTheDeletionUnrecorded) {
+    for (const TSeveralItemsInsertion &deletion : Deletions) {
+        for (const auto &[eventName, event] : MidInsertionEvents) {
+            for (const TMidInsertionHandler &handler : MidInsertionHandlers) {
+                for (int n = 1;; ++n) {
+                    SCOPED_TRACE(std::string(deletion.Name) + ", the " + eventName +
+                                 " handler that " + handler.Name + " at raise " +
+                                 std::to_string(n));
+                    test::TEditorFixture f({u"one", u"end"});
+                    f.SetCaret(0, 2);
+                    const wbtest::TApplicationErrors errors;
+                    if (!InsertWithHandlerAt(f, deletion, event, handler, n)) {
+                        break;
+                    }
+                    ExpectWholeAndUndoable(f, errors);
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
 // Text of several lines going into a list item: each new paragraph takes a copy of the marker.
 const TSeveralItemsInsertion ListItemInsertions[] = {SeveralItemsInsertions[0],
                                                      SeveralItemsInsertions[3]};
