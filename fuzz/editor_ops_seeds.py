@@ -1034,6 +1034,12 @@ EDITOR_OPS["enum-item-action-hook-sets-table-border-as-backspace-takes-a-marker"
 # its selection: the drop went on opening a cell of the freed table.
 EDITOR_OPS["enum-item-action-hook-clears-as-a-move-drag-deletes-its-selection"] = [
     ("Click", 0, 15, 4, 4), ("HookOn", 15, 1, 0), ("Drag", 0, 15, 4, 1, 2, 0), ("Clear",)]
+# Found in state 0: a current-style handler, hooked again after each run, that opens a cell and
+# inserts a table there, then types as the insertion sets the cell's current style back: the
+# typing dropped the insertion's group for a typing group, and the insertion's next record had
+# no group to join ("Incorrect adding into undo list"). The insertion stops there.
+EDITOR_OPS["enum-rearmed-style-hook-types-as-a-cells-insertion-sets-its-style"] = [
+    ("HookOn", 13, 1, 2), ("Nest", 0, 2, 1), ("Type", 0), ("Type", 0)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {}
 

@@ -52,19 +52,25 @@ bool TCustomViziVoduEdit::BeforeInserting() {
     const uint64_t group = doc.UndoList->LastSerial();
     const int32_t styleNo = GetActualCurTextStyleNo();
     doc.AssignCurTag();
+    // An application's handler of the deselection or of the current style's change that cleared
+    // or loaded the document or undid took the insertion's group away, and what the insertion
+    // would record has nowhere to go. With undo switched off meanwhile nothing is recorded, and
+    // the insertion goes on. A handler that typed dropped the group (still empty) for a typing
+    // group, which takes no other record.
+    const auto groupStands = [&] {
+        return doc.UndoList->Limit == 0 || doc.UndoList->LastSerial() == group;
+    };
     doc.DeleteSelection_();
     doc.Deselect(nullptr, true);
-    // An application's handler of the deselection that cleared or loaded the document or undid
-    // took the insertion's group away, and what the insertion would record has nowhere to go.
-    // With undo switched off meanwhile nothing is recorded, and the insertion goes on. A handler
-    // that typed dropped the group (still empty) for a typing group, which takes no other record.
-    if (doc.UndoList->Limit != 0 && doc.UndoList->LastSerial() != group) {
-        AfterInserting();
-        doc.State.Exclude(vdstDoNotClearCurTag);
-        return false;
+    if (groupStands()) {
+        SetCurTextStyleNo(styleNo);
+        if (groupStands()) {
+            return true;
+        }
     }
-    SetCurTextStyleNo(styleNo);
-    return true;
+    AfterInserting();
+    doc.State.Exclude(vdstDoNotClearCurTag);
+    return false;
 }
 
 void TCustomViziVoduEdit::AfterInserting() {
