@@ -59,7 +59,9 @@ void TVDEditVDData::Do_ModifyItem(int32_t itemNo, const TVDRawByteString &s,
                                   std::unique_ptr<TCustomVDItemInfo> item) {
     TCustomVDItemInfo &old = *GetItem(itemNo);
     // The record goes in before anything changes, so that a refused record leaves the document
-    // as it was; it receives the old object once that is out of the list.
+    // as it was; it receives the old object once that is out of the list, and lives until then
+    // whatever a handler of the notices between does to the list.
+    const TVDUndoList::TRun recordHeld(*UndoList, *this);
     TVDUndoModifyItemInfo *info = nullptr;
     if (TVDUndoList *list = GetUndoList()) {
         auto record = std::make_unique<TVDUndoModifyItemInfo>();
@@ -93,6 +95,8 @@ void TVDEditVDData::Do_ModifyItem(int32_t itemNo, const TVDRawByteString &s,
 
 void TVDEditVDData::Do_ReplaceItem(int32_t itemNo, std::unique_ptr<TCustomVDItemInfo> item) {
     TCustomVDItemInfo &old = *GetItem(itemNo);
+    // As Do_ModifyItem's, the record lives until it has the old object.
+    const TVDUndoList::TRun recordHeld(*UndoList, *this);
     TVDUndoReplaceItemInfo *info = nullptr;
     if (TVDUndoList *list = GetUndoList()) {
         auto record = std::make_unique<TVDUndoReplaceItemInfo>();

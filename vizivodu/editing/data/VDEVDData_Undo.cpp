@@ -161,6 +161,8 @@ void TVDEditVDData::Do_InsertItems(int32_t itemNo,
         return;
     }
     const int32_t count = static_cast<int32_t>(items.size());
+    // The record, told of its last affected item after the items' notices, lives until then.
+    const TVDUndoList::TRun recordHeld(*UndoList, *this);
     TVDUndoInsertItemsInfo *ui = Do_InsertItems_1(itemNo, count);
     for (auto &entry : items) {
         TCustomVDItemInfo &added = *entry;
@@ -253,7 +255,9 @@ void TVDEditVDData::Do_DeleteItem(int32_t itemNo) {
         return;
     }
     // Markers, sequence items and print fields leave their lists themselves as they move to
-    // the undo list; unregistering them again here failed on the missing entry.
+    // the undo list; unregistering them again here failed on the missing entry. A handler of the
+    // notice that empties the list frees the record only once the item is in it.
+    const TVDUndoList::TRun recordHeld(*list, *this);
     detail::NotifyMidEdit(*this, [&] { GetItem(itemNo)->MovingToUndoList(itemNo, this, info); });
     info->Item = GetItems().ReleaseObject(itemNo);
     GetItems().Delete(itemNo);
@@ -290,6 +294,8 @@ void TVDEditVDData::Do_DeleteItems(int32_t startItemNo, int32_t endItemNo, bool 
         }
         return;
     }
+    // As for one item: the record lives until every item is in it.
+    const TVDUndoList::TRun recordHeld(*list, *this);
     for (int32_t i = endItemNo; i >= startItemNo; --i) {
         detail::NotifyMidEdit(*this, [&] { GetItem(i)->MovingToUndoList(i, this, info); });
         info->List.push_back(GetItems().ReleaseObject(i));

@@ -194,7 +194,7 @@ TEST(SeveralItemsInsertionHandlers, RegressionAHandlerThatTakesTheInsertionAwayS
 namespace {
 
 // Edits that take items or text away across a paragraph's end, each raising item actions as the
-// items go; "one" and "end" with the caret in "one".
+// items go; "one" and "end" (a list item for the list's case) with the caret in "one".
 const TSeveralItemsInsertion Deletions[] = {
     {"a selection deleted",
      [](test::TEditorFixture &f) {
@@ -216,13 +216,20 @@ const TSeveralItemsInsertion Deletions[] = {
          f.SetCaret(0, 4);
          f.Editor->KeyPressForTesting(ui::VK_DELETE);
      }},
+    // The list marker goes to the undo record, whose list the handler empties as it is told.
+    {"Backspace at a list item's start",
+     [](test::TEditorFixture &f) {
+         f.SetCaret(2, 1);
+         f.Editor->KeyPressForTesting(ui::VK_BACK);
+     }},
 };
 
 } // namespace
 
 // A handler of the deletion's events that emptied the undo lists left the deletion recording its
-// next step into the emptied list ("Can't modify empty undo list" reached the application): it
-// goes on unrecorded, as an insertion does.
+// next step into the emptied list ("Can't modify empty undo list" reached the application), or
+// putting the list marker into the record the emptying freed (the sanitizers report it): it goes
+// on unrecorded, as an insertion does.
 TEST(DeletionHandlers, RegressionAHandlerThatEmptiesTheUndoListsLeavesTheDeletionUnrecorded) {
     for (const TSeveralItemsInsertion &deletion : Deletions) {
         for (const auto &[eventName, event] : MidInsertionEvents) {
@@ -232,6 +239,11 @@ TEST(DeletionHandlers, RegressionAHandlerThatEmptiesTheUndoListsLeavesTheDeletio
                                  " handler that " + handler.Name + " at raise " +
                                  std::to_string(n));
                     test::TEditorFixture f({u"one", u"end"});
+                    if (std::string(deletion.Name).find("list") != std::string::npos) {
+                        f.Doc().SetListMarkerInfo(1, 0, 0, 1, 0, false);
+                        f.Editor->Format();
+                        f.Editor->ClearUndo();
+                    }
                     f.SetCaret(0, 2);
                     const wbtest::TApplicationErrors errors;
                     if (!InsertWithHandlerAt(f, deletion, event, handler, n)) {
