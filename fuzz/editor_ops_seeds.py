@@ -1040,6 +1040,12 @@ EDITOR_OPS["enum-item-action-hook-clears-as-a-move-drag-deletes-its-selection"] 
 # no group to join ("Incorrect adding into undo list"). The insertion stops there.
 EDITOR_OPS["enum-rearmed-style-hook-types-as-a-cells-insertion-sets-its-style"] = [
     ("HookOn", 13, 1, 2), ("Nest", 0, 2, 1), ("Type", 0), ("Type", 0)]
+# Found in state 0: a mouse-up handler that selects the table's rows as a move drag of the word
+# clicked deletes its selection: the drop went on into a cell the deletion took away with its
+# row (UBSan: a member call on a null table).
+EDITOR_OPS["enum-mouse-up-hook-selects-rows-as-a-move-drag-deletes-its-selection"] = [
+    ("Click", 0, 15, 4, 4), ("HookOn", 3, 1, 0), ("Drag", 0, 15, 4, 1, 2, 0),
+    ("Table", 0, 11, 0, 1, 2)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {}
 

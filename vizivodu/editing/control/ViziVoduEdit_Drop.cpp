@@ -307,6 +307,15 @@ TVDTableCellData *ClosedCell(TCustomVDFormattedData &target, int32_t &row, int32
     return row >= 0 ? cell : nullptr;
 }
 
+// The closed cell found before still lies at (row, col) of its table (life is the table's), and
+// the table in its document: a handler may have freed or deleted the table or taken the cell's
+// row or column away (into an undo record) meanwhile.
+bool ClosedCellStands(TVDTableCellData &cell, TVDTableItemInfo &table,
+                      const std::weak_ptr<const char> &life, int32_t row, int32_t col) {
+    return !life.expired() && table.GetMyItemNo() >= 0 && row < table.GetRowCount() &&
+           col < table.GetColCount() && table.GetCells(row, col) == &cell;
+}
+
 // The drop position's document becomes the editing document: a closed cell opens its editor,
 // whose document holds the cell's items at the same numbers (the application allowed it before,
 // CanEditCell). nullptr when no editor's document takes the drop (a handler of the opening freed
@@ -352,8 +361,9 @@ uint32_t TCustomViziVoduEdit::DropAt(ui::TDataObject &data, bool move, uint32_t 
     // the main document's selection after the table).
     int32_t row = -1, col = -1;
     TVDTableCellData *cell = ClosedCell(*target, row, col);
-    const std::weak_ptr<const char> cellsTable =
-        cell ? cell->GetTable()->GetRows().LifeToken() : std::weak_ptr<const char>();
+    TVDTableItemInfo *cellsTable = cell ? cell->GetTable() : nullptr;
+    const std::weak_ptr<const char> cellsTableLife =
+        cellsTable ? cellsTable->GetRows().LifeToken() : std::weak_ptr<const char>();
     if (!target->AllowChanging()) {
         doc.Beep();
         return ui::DROPEFFECT_NONE;
@@ -379,10 +389,10 @@ uint32_t TCustomViziVoduEdit::DropAt(ui::TDataObject &data, bool move, uint32_t 
         }
         if (move) {
             moveDoc = &MoveSelectionAway(target, itemNo, offs);
-            // An item-action handler of the deletion that cleared the document, or freed or
-            // deleted the table of the closed cell, took the drop position with it.
+            // A handler of the deletion that cleared the document, or took the closed cell away,
+            // took the drop position with it.
             if (doc.ClearCount() != clears ||
-                (cell && (cellsTable.expired() || cell->GetTable()->GetMyItemNo() < 0))) {
+                (cell && !ClosedCellStands(*cell, *cellsTable, cellsTableLife, row, col))) {
                 return ui::DROPEFFECT_NONE;
             }
         }
