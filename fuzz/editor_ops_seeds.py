@@ -1047,7 +1047,23 @@ EDITOR_OPS["enum-mouse-up-hook-selects-rows-as-a-move-drag-deletes-its-selection
     ("Click", 0, 15, 4, 4), ("HookOn", 3, 1, 0), ("Drag", 0, 15, 4, 1, 2, 0),
     ("Table", 0, 11, 0, 1, 2)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
-EDITOR_OPS_FINDINGS = {}
+EDITOR_OPS_FINDINGS = {
+    # Found in state 0: an item-action handler that deletes paragraphs through the viewer as
+    # Backspace takes a list marker to its undo record: the edit stops (items were taken), and the
+    # marker, which had left its list as it moved, stays in the document in no marker list.
+    "enum-item-action-hook-deletes-paras-as-backspace-takes-a-marker": [
+        ("Select", 4, 0, 4, 0), ("HookOn", 15, 1, 0), ("Key", 1, 0), ("Build", 3, 0, 1, 0)],
+    # Found in state 0: the viewer's DeleteParas tells of each item's end before it lays the rest
+    # out again; an item-action handler that selects everything there reads draw items that
+    # name the deleted items ("List index out of bounds").
+    "enum-item-action-hook-selects-all-as-delete-paras-frees-items": [
+        ("HookOn", 15, 1, 0), ("Build", 3, 0, 1, 0), ("SelectAll",)],
+    # Found in state 0: an item-action handler that deletes paragraphs and presses Enter as a
+    # clear tells of the items' ends: the deletion lays out a range of the layout the handler's
+    # Enter made over a document the clear is emptying ("List index out of bounds").
+    "enum-item-action-hook-of-two-deletes-paras-as-a-clear-tells": [
+        ("HookOn", 15, 1, 1), ("Build", 3, 0, 1, 0), ("Key", 0, 0), ("Clear",)],
+}
 
 # One program for each public operation of the editor and the printing component that no other
 # seed runs, with the checks after it: the operation alone or after what it needs (the caret
