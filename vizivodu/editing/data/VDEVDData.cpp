@@ -92,7 +92,7 @@ void TVDEditVDData::DeleteItems(int32_t firstItemNo, int32_t count) {
         CharEnds.clear();
         CaretDrawItemNo = CaretOffs = -1;
     }
-    TCustomVDData::DeleteItems(firstItemNo, count);
+    TCustomVDData::DeleteItems(firstItemNo, count); // NOLINT(bugprone-parent-virtual-call)
 }
 
 void TVDEditVDData::ClearTemporal() {
