@@ -40,6 +40,8 @@ void ReadBytesInto(const std::string &bytes, rtl::TMemoryStream &stream) {
 struct TSeveralItemsInsertion {
     const char *Name;
     std::function<void(test::TEditorFixture &)> Run;
+    // Makes the document the operation needs of "one" and "end", when given.
+    std::function<void(test::TEditorFixture &)> Prepare = nullptr;
 };
 
 const TSeveralItemsInsertion SeveralItemsInsertions[] = {
@@ -160,6 +162,34 @@ void ExpectWholeAndUndoable(test::TEditorFixture &f, const wbtest::TApplicationE
     EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
 }
 
+// Each operation over "one" and "end" (the caret in "one") with each handler at every raise of
+// each event, and what it leaves checked.
+template <size_t N> void RunWithEveryHandler(const TSeveralItemsInsertion (&operations)[N]) {
+    for (const TSeveralItemsInsertion &operation : operations) {
+        for (const auto &[eventName, event] : MidInsertionEvents) {
+            for (const TMidInsertionHandler &handler : MidInsertionHandlers) {
+                for (int n = 1;; ++n) {
+                    SCOPED_TRACE(std::string(operation.Name) + ", the " + eventName +
+                                 " handler that " + handler.Name + " at raise " +
+                                 std::to_string(n));
+                    test::TEditorFixture f({u"one", u"end"});
+                    if (operation.Prepare) {
+                        operation.Prepare(f);
+                        f.Editor->Format();
+                        f.Editor->ClearUndo();
+                    }
+                    f.SetCaret(0, 2);
+                    const wbtest::TApplicationErrors errors;
+                    if (!InsertWithHandlerAt(f, operation, event, handler, n)) {
+                        break;
+                    }
+                    ExpectWholeAndUndoable(f, errors);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 // An item-action handler run as the second or a later item went in that cleared the document left
@@ -171,30 +201,13 @@ void ExpectWholeAndUndoable(test::TEditorFixture &f, const wbtest::TApplicationE
 // insertion stops where a clear took its items away; with the lists emptied it goes on
 // unrecorded, and after a layout it lays the document out whole.
 TEST(SeveralItemsInsertionHandlers, RegressionAHandlerThatTakesTheInsertionAwayStopsIt) {
-    for (const TSeveralItemsInsertion &insertion : SeveralItemsInsertions) {
-        for (const auto &[eventName, event] : MidInsertionEvents) {
-            for (const TMidInsertionHandler &handler : MidInsertionHandlers) {
-                for (int n = 1;; ++n) {
-                    SCOPED_TRACE(std::string(insertion.Name) + ", the " + eventName +
-                                 " handler that " + handler.Name + " at raise " +
-                                 std::to_string(n));
-                    test::TEditorFixture f({u"one", u"end"});
-                    f.SetCaret(0, 2);
-                    const wbtest::TApplicationErrors errors;
-                    if (!InsertWithHandlerAt(f, insertion, event, handler, n)) {
-                        break;
-                    }
-                    ExpectWholeAndUndoable(f, errors);
-                }
-            }
-        }
-    }
+    RunWithEveryHandler(SeveralItemsInsertions);
 }
 
 namespace {
 
 // Edits that take items or text away across a paragraph's end, each raising item actions as the
-// items go; "one" and "end" (a list item for the list's case) with the caret in "one".
+// items go.
 const TSeveralItemsInsertion Deletions[] = {
     {"a selection deleted",
      [](test::TEditorFixture &f) {
@@ -221,7 +234,8 @@ const TSeveralItemsInsertion Deletions[] = {
      [](test::TEditorFixture &f) {
          f.SetCaret(2, 1);
          f.Editor->KeyPressForTesting(ui::VK_BACK);
-     }},
+     },
+     [](test::TEditorFixture &f) { f.Doc().SetListMarkerInfo(1, 0, 0, 1, 0, false); }},
 };
 
 } // namespace
@@ -231,29 +245,7 @@ const TSeveralItemsInsertion Deletions[] = {
 // putting the list marker into the record the emptying freed (the sanitizers report it): it goes
 // on unrecorded, as an insertion does.
 TEST(DeletionHandlers, RegressionAHandlerThatEmptiesTheUndoListsLeavesTheDeletionUnrecorded) {
-    for (const TSeveralItemsInsertion &deletion : Deletions) {
-        for (const auto &[eventName, event] : MidInsertionEvents) {
-            for (const TMidInsertionHandler &handler : MidInsertionHandlers) {
-                for (int n = 1;; ++n) {
-                    SCOPED_TRACE(std::string(deletion.Name) + ", the " + eventName +
-                                 " handler that " + handler.Name + " at raise " +
-                                 std::to_string(n));
-                    test::TEditorFixture f({u"one", u"end"});
-                    if (std::string(deletion.Name).find("list") != std::string::npos) {
-                        f.Doc().SetListMarkerInfo(1, 0, 0, 1, 0, false);
-                        f.Editor->Format();
-                        f.Editor->ClearUndo();
-                    }
-                    f.SetCaret(0, 2);
-                    const wbtest::TApplicationErrors errors;
-                    if (!InsertWithHandlerAt(f, deletion, event, handler, n)) {
-                        break;
-                    }
-                    ExpectWholeAndUndoable(f, errors);
-                }
-            }
-        }
-    }
+    RunWithEveryHandler(Deletions);
 }
 
 namespace {

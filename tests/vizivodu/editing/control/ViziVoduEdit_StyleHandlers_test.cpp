@@ -168,8 +168,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TEnterStyleHandlers,
 
 namespace {
 
-// What a conversion handler does outside the undo lists, as an application that builds the
-// document and then drops the groups that no longer fit it.
+// What a conversion handler does: outside the undo lists, as an application that builds the
+// document and then drops the groups that no longer fit it, or a style command of its own.
 const TStyleHandlerEdit ConversionHandlerEdits[] = {
     {"AppendsAndEmptiesTheUndoLists",
      [](test::TEditorFixture &f) {
@@ -184,6 +184,13 @@ const TStyleHandlerEdit ConversionHandlerEdits[] = {
          f.Editor->ClearUndo();
          f.Editor->Format();
      }},
+    // A style command of the editor's own, run inside the command that asked the handler.
+    {"ApplyTextStyle", [](test::TEditorFixture &f) { f.Editor->ApplyTextStyle(0); }},
+    {"ApplyParaStyle", [](test::TEditorFixture &f) { f.Editor->ApplyParaStyle(0); }},
+    {"ApplyStyleConversion", [](test::TEditorFixture &f) { f.Editor->ApplyStyleConversion(2); }},
+    {"ApplyParaStyleConversion",
+     [](test::TEditorFixture &f) { f.Editor->ApplyParaStyleConversion(2); }},
+    {"ApplyStyleTemplate", [](test::TEditorFixture &f) { f.Editor->ApplyStyleTemplate(0); }},
 };
 
 // A conversion command over "bc" of "abcd" and "ef" whole, whose handler is asked per item.
@@ -197,7 +204,10 @@ struct TConversionHandlers : ::testing::TestWithParam<std::tuple<int, int>> {};
 } // namespace
 
 // The command went on recording into the group the handler dropped ("Can't modify empty undo
-// list" reached the application) or converting items by the numbers they had before the handler.
+// list" reached the application) or converting items by the numbers they had before the handler;
+// the handler's own command put its conversion routine in place of the running one and emptied
+// the place at its end, which freed the routine under the handler still running it (the
+// sanitizers report it).
 TEST_P(TConversionHandlers, RegressionAConversionWhoseHandlerChangesTheDocumentStops) {
     const TStyleHandlerEdit &edit = ConversionHandlerEdits[std::get<0>(GetParam())];
     const TStyleFollowingMove &command = ConversionCommands[std::get<1>(GetParam())];
@@ -225,54 +235,5 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Range(0, int(std::size(ConversionCommands)))),
     [](const ::testing::TestParamInfo<std::tuple<int, int>> &info) {
         return std::string(ConversionHandlerEdits[std::get<0>(info.param)].Name) + "_" +
-               ConversionCommands[std::get<1>(info.param)].Name;
-    });
-
-namespace {
-
-// A style command of the editor's own, run by a conversion handler inside the command that
-// asked it.
-const TStyleHandlerEdit StyleCommandsInAHandler[] = {
-    {"ApplyTextStyle", [](test::TEditorFixture &f) { f.Editor->ApplyTextStyle(0); }},
-    {"ApplyParaStyle", [](test::TEditorFixture &f) { f.Editor->ApplyParaStyle(0); }},
-    {"ApplyStyleConversion", [](test::TEditorFixture &f) { f.Editor->ApplyStyleConversion(2); }},
-    {"ApplyParaStyleConversion",
-     [](test::TEditorFixture &f) { f.Editor->ApplyParaStyleConversion(2); }},
-    {"ApplyStyleTemplate", [](test::TEditorFixture &f) { f.Editor->ApplyStyleTemplate(0); }},
-};
-
-struct TConversionHandlerCommands : ::testing::TestWithParam<std::tuple<int, int>> {};
-
-} // namespace
-
-// The handler's command put its own conversion routine in place of the running one and emptied
-// the place at its end, which freed the routine under the handler still running it (the
-// sanitizers report it); the outer command then went on without its routine.
-TEST_P(TConversionHandlerCommands, RegressionAConversionHandlersOwnStyleCommandFreesNothing) {
-    const TStyleHandlerEdit &inner = StyleCommandsInAHandler[std::get<0>(GetParam())];
-    const TStyleFollowingMove &command = ConversionCommands[std::get<1>(GetParam())];
-    test::TEditorFixture f({u"abcd", u"ef", u"gh"});
-    f.Select(0, 2, 1, 3);
-    int calls = 0;
-    const auto handler = [&](TCustomViziVoduEdit *, int32_t, int32_t, bool, int32_t &newStyleNo) {
-        newStyleNo = 1;
-        if (++calls == 2) {
-            inner.Run(f);
-        }
-    };
-    f.Editor->OnStyleConversion = handler;
-    f.Editor->OnParaStyleConversion = handler;
-    EXPECT_NO_THROW(command.Run(f));
-    EXPECT_GE(calls, 2);
-    f.Editor->Format();
-    EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TConversionHandlerCommands,
-    ::testing::Combine(::testing::Range(0, int(std::size(StyleCommandsInAHandler))),
-                       ::testing::Range(0, int(std::size(ConversionCommands)))),
-    [](const ::testing::TestParamInfo<std::tuple<int, int>> &info) {
-        return std::string(StyleCommandsInAHandler[std::get<0>(info.param)].Name) + "_" +
                ConversionCommands[std::get<1>(info.param)].Name;
     });
