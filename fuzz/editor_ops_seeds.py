@@ -1046,6 +1046,13 @@ EDITOR_OPS["enum-rearmed-style-hook-types-as-a-cells-insertion-sets-its-style"] 
 EDITOR_OPS["enum-mouse-up-hook-selects-rows-as-a-move-drag-deletes-its-selection"] = [
     ("Click", 0, 15, 4, 4), ("HookOn", 3, 1, 0), ("Drag", 0, 15, 4, 1, 2, 0),
     ("Table", 0, 11, 0, 1, 2)]
+# Found in state 2: undo limit 1, an item-action handler of two operations that presses Enter
+# and types as an edit's new group drops the oldest, whose records free their items: the typing
+# began a group before the edit's ("Incorrect adding into undo list"). Refused there, as in a
+# run.
+EDITOR_OPS["enum-item-action-hook-types-as-the-undo-limit-drops-a-group"] = [
+    ("UndoLimit", 1), ("Select", 4, 0, 4, 3), ("Key", 2, 0), ("HookOn", 15, 1, 1), ("Key", 0, 0),
+    ("Type", 0), ("Undo",)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # Found in state 0: an item-action handler that deletes paragraphs through the viewer as

@@ -108,7 +108,18 @@ bool TVDUndoList::BeginItem(TVDUndoType undoType, const rtl::UnicodeString &capt
         return true;
     }
     if (Limit > 0 && Count() == Limit) {
-        RemoveGroup(0);
+        auto *doc = dynamic_cast<TVDEditVDData *>(FVDData);
+        if (FRuns > 0 || !doc) {
+            RemoveGroup(0);
+        } else {
+            // The oldest group's records free the items they hold, whose handlers are told: an
+            // edit they ask there would come before the group this operation begins, its
+            // records into the operation's. It is refused, as in a run.
+            std::unique_ptr<TVDUndoInfos> oldest = std::move(FGroups.front());
+            FGroups.erase(FGroups.begin());
+            const TRun run(*this, *doc);
+            oldest.reset();
+        }
     }
     rtl::UnicodeString groupCaption = caption;
     if (!FGroups.empty() && Last()->Count() == 0) {

@@ -640,3 +640,32 @@ TEST(EditorUndoLimit, AnInsertionWhoseDeselectionHandlerTypesStops) {
         EXPECT_EQ(f.Text(), "one");
     }
 }
+
+// With a limit, an operation that begins a group drops the oldest, whose records free the items
+// they held: an item-action handler told of that which typed started a typing group before the
+// operation's, and the operation's records had no group of theirs to join ("Incorrect adding
+// into undo list" reached the application). The edit is refused, as in a run.
+TEST(EditorUndoLimit, RegressionAnEditAskedAsTheLimitDropsAGroupIsRefused) {
+    const TApplicationErrors errors;
+    test::TEditorFixture f({u"one", u"two", u"three"});
+    f.Editor->SetUndoLimit(1);
+    // "two" whole goes into the one group the limit keeps.
+    f.Select(0, 4, 1, 4);
+    f.Editor->KeyPressForTesting(ui::VK_DELETE);
+    f.SetCaret(1, 3);
+    int told = 0;
+    f.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction action, TCustomVDItemInfo &,
+                                 TVDRawByteString &, TCustomVDData &) {
+        if (action == vdiaDestroying && told++ == 0) {
+            f.Editor->KeyPressForTesting('Z');
+        }
+    };
+    EXPECT_NO_THROW(f.Editor->KeyPressForTesting(ui::VK_RETURN));
+    f.Editor->OnItemAction = nullptr;
+    EXPECT_GE(told, 1);
+    EXPECT_EQ(errors.Messages, "");
+    EXPECT_EQ(f.Text(), "one¶th¶ree");
+    EXPECT_NO_THROW(f.Editor->Undo());
+    EXPECT_EQ(f.Text(), "one¶three");
+    EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+}
