@@ -1528,6 +1528,11 @@ EDITOR_OPS["enum-rearmed-key-down-hook-opens-a-cell-then-backspace-undone"] = [
 EDITOR_OPS["enum-looping-item-action-hook-table-wide-change-during-enter-in-cell"] = [
     table("EditCell", a=2), ("Type", 0), hook_on("ItemAction", loop=True), ("Key", 0, 0),
     cell_op("TableWide", which=1, b=2, d=1)]
+# Found with the layout check: cell (2, 0) opened, and the application's bracket of an item's
+# change around a text set on the cell's document, which reports no change: the cell's editor
+# laid out its own document only, and the table kept the column widths of the cell's old text.
+EDITOR_OPS["enum-item-modify-bracket-in-an-open-cell-lays-out-the-table"] = [
+    table("EditCell", a=2), more("ItemModified")]
 
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop

@@ -496,8 +496,8 @@ public:
     void SetInplaceBounds(int32_t left, int32_t top, int32_t width, int32_t height);
     // The caret arriving from a side opens the editor on the cell there.
     bool EnterItem(TVDEnterDirection from, int32_t coord) override;
-    // The editor's change: the table is formatted again around a content of another size.
-    void InplaceEditorChanged(bool clearRedo);
+    // The editor's change, reported unless report is false: the table is laid out around it again.
+    void InplaceEditorChanged(bool clearRedo, bool report = true);
     // A padding or vertical alignment changed: an open editor takes it and is formatted again
     // at its next placing.
     void UpdateInplacePaddings();

@@ -138,6 +138,13 @@ void TVDTableInplaceVDData::SetDocumentAreaSize(int32_t width, int32_t height, b
     resized = true;
 }
 
+void TVDTableInplaceVDData::LaidOutUnreported() {
+    TVDTableInplaceEdit *editor = EditorOf(*this);
+    if (TVDTableItemInfo *table = editor && !editor->IsClosed() ? editor->Table() : nullptr) {
+        table->InplaceEditorChanged(false, false);
+    }
+}
+
 void TVDTableInplaceVDData::ShowRectangle(int32_t left, int32_t top, int32_t width,
                                           int32_t height) {
     TVDTableInplaceEdit *editor = EditorOf(*this);

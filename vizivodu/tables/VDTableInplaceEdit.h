@@ -67,6 +67,8 @@ public:
     void DoVDDblClick(const TVDRawByteString &clickedWord, int32_t styleNo) override;
     void SetDocumentAreaSize(int32_t width, int32_t height, bool updateH,
                              bool allowEvents) override;
+    // The table around the cell is laid out again for the content.
+    void LaidOutUnreported() override;
     // Without its own scrolling the main document shows the rectangle.
     void ShowRectangle(int32_t left, int32_t top, int32_t width, int32_t height) override;
 

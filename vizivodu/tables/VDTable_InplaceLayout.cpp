@@ -100,13 +100,19 @@ void TVDTableItemInfo::AdjustInserted(int32_t x, int32_t y, bool, TCustomVDData 
 }
 
 // The editor's content changed size: the table is laid out again around it.
-void TVDTableItemInfo::InplaceEditorChanged(bool clearRedo) {
+void TVDTableItemInfo::InplaceEditorChanged(bool clearRedo, bool report) {
     TVDTableInplaceEdit *editor = FInplaceEditor;
     TVDEditVDData *main = GetEditVDData();
+    // Unreported, inside the table's own layout: the editor is fitted to the table there, not
+    // the table to it.
+    if (!report && (!editor || !main || FState.Contains(vdtsInplaceIsReformatting) ||
+                    InplaceItemsLent() || GetMyItemNo() < 0)) {
+        return;
+    }
+    // Laying the document out raises events whose handlers may free the table.
+    const std::weak_ptr<const char> alive = FRows->LifeToken();
     if (!FState.Contains(vdtsInplaceIsReformatting) && editor && main && editor->resized()) {
         Fmt->FWidth = 0;
-        // Laying the document out raises events whose handlers may free the table.
-        const std::weak_ptr<const char> alive = FRows->LifeToken();
         FState.Include(vdtsInplaceIsReformatting);
         const rtl::TScopeExit reformatted([this, &alive]() noexcept {
             if (!alive.expired()) {
@@ -137,7 +143,25 @@ void TVDTableItemInfo::InplaceEditorChanged(bool clearRedo) {
             return;
         }
     }
-    NotifyChangedEx(clearRedo);
+    if (report) {
+        NotifyChangedEx(clearRedo);
+        return;
+    }
+    // A call that reports no change laid the content out: the document is laid out as the
+    // report does (NotifyChangedEx), and the tables around it as the report of the cell editor
+    // it is in turn would, none of them reporting.
+    if (GetEditVDData() != main || GetMyItemNo() < 0) {
+        return;
+    }
+    main->Reformat(true, true, false, GetMyItemNo(), true);
+    if (alive.expired()) {
+        return;
+    }
+    auto *cellDoc = dynamic_cast<TVDTableInplaceVDData *>(main);
+    TVDTableInplaceEdit *around = cellDoc ? EditorOf(*cellDoc) : nullptr;
+    if (TVDTableItemInfo *table = around && !around->IsClosed() ? around->Table() : nullptr) {
+        table->InplaceEditorChanged(false, false);
+    }
 }
 
 void TVDTableItemInfo::UpdateInplacePaddings() {

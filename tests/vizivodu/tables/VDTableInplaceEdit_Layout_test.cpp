@@ -1,10 +1,14 @@
 // The open cell's editor during the table's layout: a reformatting of the table lays out the
 // editor's content too, so that the row fits what the editor shows.
 #include "tests/vizivodu/tables/InplaceFixture.h"
+#include "vizivodu/tables/VDTable_Cells.h"
+
+#include "platform/ui/Panel.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -354,6 +358,140 @@ TEST(TInplaceGrowingLayout, AnUndoOrRedoInAnOpenCellWhoseHandlerLeavesItIsLaidOu
                     }
                 }
             }
+        }
+    }
+}
+
+namespace {
+
+const char16_t WideWord[] = u"widerthananyotherwordintheouterrow";
+
+// A call of an application on an open cell's content that lays it out again and reports no
+// change. Prepare, when given, runs first with its change reported; it gives the control it
+// inserted.
+struct TUnreportedLayout {
+    const char *Name;
+    std::function<ui::TControl *(TVDTableInplaceEdit &cell)> Prepare;
+    std::function<void(TViziVoduEdit &main, TVDTableInplaceEdit &cell, ui::TControl *control)> Run;
+};
+
+// A control of 30 x 12 inserted at the caret.
+ui::TControl *InsertPanel(TVDTableInplaceEdit &e) {
+    auto panel = std::make_unique<ui::TPanel>(nullptr);
+    panel->SetBounds(0, 0, 30, 12);
+    ui::TControl *control = panel.get();
+    return e.InsertControl("c", std::move(panel), vdvaBaseline) ? control : nullptr;
+}
+
+const TUnreportedLayout UnreportedLayouts[] = {
+    {"EndItemModify", nullptr,
+     [](TViziVoduEdit &, TVDTableInplaceEdit &e, ui::TControl *) {
+         int32_t modify = 0;
+         e.BeginItemModify(0, modify);
+         e.GetEditVDData().SetItemTextW(0, WideWord);
+         e.EndItemModify(0, modify);
+     }},
+    {"EndCurrentItemModify", nullptr,
+     [](TViziVoduEdit &main, TVDTableInplaceEdit &e, ui::TControl *) {
+         int32_t modify = 0;
+         main.BeginCurrentItemModify(modify);
+         e.GetEditVDData().SetItemTextW(e.GetEditVDData().GetCurItemNo(), WideWord);
+         main.EndCurrentItemModify(modify);
+     }},
+    {"document's EndItemModify", nullptr,
+     [](TViziVoduEdit &, TVDTableInplaceEdit &e, ui::TControl *) {
+         TVDEditVDData &doc = e.GetEditVDData();
+         int32_t modify = 0;
+         doc.BeginItemModify(0, modify);
+         doc.SetItemTextW(0, WideWord);
+         doc.EndItemModify(0, modify);
+     }},
+    {"document's EndItemModifyEx", nullptr,
+     [](TViziVoduEdit &, TVDTableInplaceEdit &e, ui::TControl *) {
+         TVDEditVDData &doc = e.GetEditVDData();
+         int32_t modify = 0;
+         doc.BeginItemModify(0, modify);
+         doc.SetItemTextW(0, WideWord);
+         doc.EndItemModifyEx(0, modify, 0, 0, 0, 0);
+     }},
+    {"AdjustControlPlacement2", InsertPanel,
+     [](TViziVoduEdit &main, TVDTableInplaceEdit &, ui::TControl *control) {
+         ASSERT_NE(control, nullptr);
+         control->SetWidth(400);
+         main.AdjustControlPlacement2(control);
+     }},
+    {"document's ResizeControl", InsertPanel,
+     [](TViziVoduEdit &, TVDTableInplaceEdit &e, ui::TControl *control) {
+         TVDEditVDData &doc = e.GetEditVDData();
+         const int32_t itemNo = doc.FindControlItemNo(control);
+         ASSERT_GE(itemNo, 0);
+         doc.ResizeControl(itemNo, 400, 12, true);
+     }},
+};
+
+// The boxes of the cells of data's tables, nested ones too (an open cell's own lines are its
+// editor's, laid out for its margins: only the tables in it count).
+void CellBoxes(TCustomVDData &data, std::string &out) {
+    for (int32_t i = 0; i < data.ItemCount(); ++i) {
+        auto *t = dynamic_cast<TVDTableItemInfo *>(data.GetItem(i));
+        for (int32_t r = 0; t && r < t->GetRowCount(); ++r) {
+            for (int32_t c = 0; c < t->GetColCount(); ++c) {
+                if (TVDTableCellData *cell = t->GetCells(r, c)) {
+                    out += " [" + std::to_string(cell->GetLeft()) + "," +
+                           std::to_string(cell->GetTop()) + " " +
+                           std::to_string(cell->GetBoxWidth()) + "x" +
+                           std::to_string(cell->GetBoxHeight()) + "]";
+                    CellBoxes(*cell->GetVDData(), out);
+                }
+            }
+        }
+    }
+}
+
+// The document's layout with its table's rows and columns and every cell's box.
+std::string LayoutWithCells(test::TNestedCells &t) {
+    std::string cells;
+    CellBoxes(t.F.Doc(), cells);
+    return t.Layout() + cells;
+}
+
+} // namespace
+
+// A call on an open cell's content that lays it out again and reports no change (the bracket
+// around a change of an item's size, by the editor or its document; a control that grew by
+// itself placed again; a control resized by the document), in a cell of the main table and in
+// a nested one: while the cell stays open the tables and the document are laid out as a full
+// formatting lays them out, and no editor reports a change. The table kept the layout of the
+// cell's old content until the next reported change.
+TEST(TInplaceGrowingLayout, AnUnreportedLayoutOfAnOpenCellLaysTheTablesAroundOut) {
+    for (const bool nested : {false, true}) {
+        for (const auto &op : UnreportedLayouts) {
+            SCOPED_TRACE(std::string(op.Name) + (nested ? ", nested cell" : ", cell"));
+            test::TNestedCells t;
+            TVDTableInplaceEdit *editor = nullptr;
+            if (nested) {
+                editor = t.OpenInner(1, 1);
+            } else {
+                t.Table->EditCell(1, 1);
+                t.Settle();
+            }
+            int32_t row = -1, col = -1;
+            TVDTableInplaceEdit *outer = t.Table->GetEditedCell(row, col);
+            editor = nested ? editor : outer;
+            ASSERT_NE(editor, nullptr);
+            ui::TControl *control = op.Prepare ? op.Prepare(*editor) : nullptr;
+            t.Settle();
+            int32_t changes = 0;
+            const ui::TNotifyEvent count = [&changes](rtl::TComponent *) { ++changes; };
+            t.F.Editor->OnChange = count;
+            outer->OnChange = count;
+            editor->OnChange = count;
+            op.Run(*t.F.Editor, *editor, control);
+            t.Settle();
+            EXPECT_EQ(changes, 0);
+            const std::string partial = LayoutWithCells(t);
+            t.F.Editor->Format();
+            EXPECT_EQ(partial, LayoutWithCells(t));
         }
     }
 }

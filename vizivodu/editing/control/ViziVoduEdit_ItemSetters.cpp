@@ -67,7 +67,7 @@ void TCustomViziVoduEdit::SetItemTextEdR(int32_t itemNo, const TVDRawByteString 
     }
     // The old text's spelling marks no longer fit; the thread checks the item again.
     doc.LaterSetBackLiveSpellingTo(itemNo, 0, true);
-    doc.EndItemModifyEx(itemNo, modifyData, ss, so, se, eo);
+    doc.EndItemModifyExBeforeReport(itemNo, modifyData, ss, so, se, eo);
     Change();
 }
 
@@ -98,7 +98,7 @@ void TCustomViziVoduEdit::SetBreakInfoEd(int32_t itemNo, TVDStyleLength width, T
     if (!detail::DoneUnlessCleared([&] { doc.Do_ModifyItem(itemNo, {}, std::move(item)); })) {
         return;
     }
-    doc.EndItemModify(itemNo, modifyData);
+    doc.EndItemModifyBeforeReport(itemNo, modifyData);
     Change();
     Invalidate();
 }
@@ -196,7 +196,7 @@ void TCustomViziVoduEdit::SetPictureInfoEd(int32_t itemNo, const TVDAnsiString &
         return;
     }
     if (sizeChanged) {
-        doc.EndItemModify(itemNo, modifyData);
+        doc.EndItemModifyBeforeReport(itemNo, modifyData);
     }
     Change();
     Invalidate();

@@ -154,7 +154,7 @@ void TCustomViziVoduEdit::SetItemVAlignEd(int32_t itemNo, TVDVAlign vAlign) {
     int32_t modifyData = 0;
     doc.BeginItemModify(itemNo, modifyData);
     doc.Do_ChangeVAlign(itemNo, vAlign);
-    doc.EndItemModify(itemNo, modifyData);
+    doc.EndItemModifyBeforeReport(itemNo, modifyData);
     Change();
 }
 

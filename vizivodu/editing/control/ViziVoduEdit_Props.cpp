@@ -49,7 +49,7 @@ void TCustomViziVoduEdit::ChangeItemProperty(int32_t itemNo, TVDReformatType ref
         return;
     }
     if (reformat == vdrfNormal) {
-        doc.EndItemModify(itemNo, modifyData);
+        doc.EndItemModifyBeforeReport(itemNo, modifyData);
     } else if (reformat == vdrfFull) {
         Reformat();
     } else {

@@ -308,14 +308,29 @@ public:
     void Do_Resize(int32_t itemNo, int32_t width, int32_t height, bool reformat);
     // A bracket around a change of one item's size: modifyData keeps its minimum width; the
     // end formats its paragraph, or the whole document when the width crossed the document's.
+    // Reporting no change, the end lays out what lies around the document too
+    // (LaidOutUnreported).
     void BeginItemModify(int32_t itemNo, int32_t &modifyData);
     void EndItemModify(int32_t itemNo, int32_t modifyData);
     void EndItemModifyEx(int32_t itemNo, int32_t modifyData, int32_t selStartNo,
                          int32_t selStartOffs, int32_t selEndNo, int32_t selEndOffs);
-    // Sets the size of a control item's control (no record); with reformat, formats after it.
+    // Sets the size of a control item's control (no record); with reformat, formats after it,
+    // and what lies around the document as the end of the bracket does.
     void ResizeControl(int32_t itemNo, int32_t newWidth, int32_t newHeight, bool reformat);
     void ReformatAfterControlResize(int32_t itemNo, int32_t oldWidth, int32_t oldHeight,
                                     int32_t newWidth, int32_t newHeight);
+    // The same for an edit that reports its change after them: the report lays out what lies
+    // around the document.
+    void EndItemModifyBeforeReport(int32_t itemNo, int32_t modifyData);
+    void EndItemModifyExBeforeReport(int32_t itemNo, int32_t modifyData, int32_t selStartNo,
+                                     int32_t selStartOffs, int32_t selEndNo, int32_t selEndOffs);
+    // True when the control took the size.
+    bool ResizeControlBeforeReport(int32_t itemNo, int32_t newWidth, int32_t newHeight,
+                                   bool reformat);
+    // A public call laid the document out again and reports no change: what lies around it (the
+    // tables around a cell editor's document) is laid out here as a change's report would have
+    // laid it out.
+    virtual void LaidOutUnreported() {}
     // The control whose bounds the document itself is setting.
     ui::TControl *ResizingControl = nullptr;
 
@@ -666,6 +681,8 @@ public:
 
 private:
     std::unique_ptr<TVDDragDropCaretInfo> FDragDropCaretInfo;
+    // The document's formatting after a control item's control changed its width.
+    void FormatAfterControlResize(int32_t itemNo, int32_t oldWidth, int32_t newWidth);
     uint32_t FClearCount = 0;
     uint32_t FItemsTakenCount = 0;
     // The document that keeps the up/down x: the absolute root when it is an editor's.

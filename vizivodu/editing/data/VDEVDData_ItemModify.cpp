@@ -155,7 +155,7 @@ void TVDEditVDData::Do_Resize(int32_t itemNo, int32_t width, int32_t height, boo
         record->Height = control.GetHeight();
         list->AddInfo(std::move(record));
     }
-    ResizeControl(itemNo, width, height, reformat);
+    ResizeControlBeforeReport(itemNo, width, height, reformat);
 }
 
 // ---- The size of one item ----
@@ -165,15 +165,27 @@ void TVDEditVDData::BeginItemModify(int32_t itemNo, int32_t &modifyData) {
 }
 
 void TVDEditVDData::EndItemModify(int32_t itemNo, int32_t modifyData) {
-    int32_t s = -1, so = 0, e = -1, eo = 0;
-    if (SelectionExists(false, false)) {
-        GetSelectionBounds(s, so, e, eo, false);
-    }
-    EndItemModifyEx(itemNo, modifyData, s, so, e, eo);
+    EndItemModifyBeforeReport(itemNo, modifyData);
+    LaidOutUnreported();
 }
 
 void TVDEditVDData::EndItemModifyEx(int32_t itemNo, int32_t modifyData, int32_t selStartNo,
                                     int32_t selStartOffs, int32_t selEndNo, int32_t selEndOffs) {
+    EndItemModifyExBeforeReport(itemNo, modifyData, selStartNo, selStartOffs, selEndNo, selEndOffs);
+    LaidOutUnreported();
+}
+
+void TVDEditVDData::EndItemModifyBeforeReport(int32_t itemNo, int32_t modifyData) {
+    int32_t s = -1, so = 0, e = -1, eo = 0;
+    if (SelectionExists(false, false)) {
+        GetSelectionBounds(s, so, e, eo, false);
+    }
+    EndItemModifyExBeforeReport(itemNo, modifyData, s, so, e, eo);
+}
+
+void TVDEditVDData::EndItemModifyExBeforeReport(int32_t itemNo, int32_t modifyData,
+                                                int32_t selStartNo, int32_t selStartOffs,
+                                                int32_t selEndNo, int32_t selEndOffs) {
     const int32_t width = CalculateMinItemWidthPlusEx(itemNo);
     const bool full = width != modifyData && (modifyData >= DocumentWidth || width > DocumentWidth);
     ReformatEx(full, true, false, itemNo, false, selStartNo, selStartOffs, selEndNo, selEndOffs);
@@ -183,14 +195,21 @@ void TVDEditVDData::EndItemModifyEx(int32_t itemNo, int32_t modifyData, int32_t 
 
 void TVDEditVDData::ResizeControl(int32_t itemNo, int32_t newWidth, int32_t newHeight,
                                   bool reformat) {
+    if (ResizeControlBeforeReport(itemNo, newWidth, newHeight, reformat) && reformat) {
+        LaidOutUnreported();
+    }
+}
+
+bool TVDEditVDData::ResizeControlBeforeReport(int32_t itemNo, int32_t newWidth, int32_t newHeight,
+                                              bool reformat) {
     TVDControlItemInfo *item = ControlItemAt(*this, itemNo);
     if (!item) {
-        return;
+        return false;
     }
     ui::TControl &control = *item->GetControl();
     const int32_t oldWidth = control.GetWidth(), oldHeight = control.GetHeight();
     if (oldWidth == newWidth && oldHeight == newHeight) {
-        return;
+        return false;
     }
     {
         // The control's own size change must not be taken for one the user made.
@@ -199,12 +218,18 @@ void TVDEditVDData::ResizeControl(int32_t itemNo, int32_t newWidth, int32_t newH
         control.SetBounds(control.GetLeft(), control.GetTop(), newWidth, newHeight);
     }
     if (reformat) {
-        ReformatAfterControlResize(itemNo, oldWidth, oldHeight, newWidth, newHeight);
+        FormatAfterControlResize(itemNo, oldWidth, newWidth);
     }
+    return true;
 }
 
 void TVDEditVDData::ReformatAfterControlResize(int32_t itemNo, int32_t oldWidth, int32_t,
                                                int32_t newWidth, int32_t) {
+    FormatAfterControlResize(itemNo, oldWidth, newWidth);
+    LaidOutUnreported();
+}
+
+void TVDEditVDData::FormatAfterControlResize(int32_t itemNo, int32_t oldWidth, int32_t newWidth) {
     const int32_t width = CalculateMinItemWidthPlusEx(itemNo);
     const int32_t was = width - newWidth + oldWidth;
     const bool full = was != width && (was >= DocumentWidth || width > DocumentWidth);

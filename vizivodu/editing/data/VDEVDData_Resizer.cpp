@@ -246,7 +246,7 @@ void TVDEditVDData::ResizeItem(int32_t itemNo, int32_t width, int32_t height) {
                                 std::max<int32_t>(1, style->PixelsToUnits(std::max(1, height))));
             Do_ExtraIntProperty(itemNo, vdepImageWidth,
                                 std::max<int32_t>(1, style->PixelsToUnits(std::max(1, width))));
-            EndItemModify(itemNo, modifyData);
+            EndItemModifyBeforeReport(itemNo, modifyData);
         }
     }
     Change();
