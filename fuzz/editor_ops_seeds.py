@@ -1053,6 +1053,12 @@ EDITOR_OPS["enum-mouse-up-hook-selects-rows-as-a-move-drag-deletes-its-selection
 EDITOR_OPS["enum-item-action-hook-types-as-the-undo-limit-drops-a-group"] = [
     ("UndoLimit", 1), ("Select", 4, 0, 4, 3), ("Key", 2, 0), ("HookOn", 15, 1, 1), ("Key", 0, 0),
     ("Type", 0), ("Undo",)]
+# Found in states 0 to 4: a caret handler that clicks a closed cell as a move drag of the word
+# clicked places its drop caret: the cell's editor took the cell's items, and the drag asked
+# whether the caret's item, gone, takes a drop ("List index out of bounds"). A drop caret whose
+# item is gone takes no drop.
+EDITOR_OPS["enum-caret-hook-clicks-a-cell-as-a-drag-places-its-caret"] = [
+    ("Click", 0, 15, 4, 4), ("HookOn", 5, 1, 0), ("Drag", 0, 15, 4, 1, 2, 0), ("Click", 1, 2, 0, 0)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # Found in state 0: an item-action handler that deletes paragraphs through the viewer as

@@ -20,6 +20,14 @@ namespace vizivodu {
 
 namespace {
 
+// The drop caret names an item of its document: a handler of the events its placing raised (a
+// caret handler that clicked a closed cell, whose editor took the cell's items) may have taken
+// the item away.
+bool DropCaretStands(const TVDDragDropCaretInfo *caret) {
+    return caret && caret->VDData && caret->ItemNo >= 0 &&
+           caret->ItemNo < caret->VDData->ItemCount();
+}
+
 constexpr uintptr_t AutoScrollTimerId = 1; // the viewer's timer 1
 
 ui::TShiftState ShiftOfKeys(uint32_t keys) {
@@ -140,7 +148,7 @@ bool TCustomViziVoduEdit::OleDragOverAt(int32_t x, int32_t y) {
     // direction of a selecting mouse (none inside the window): the drag's own comes after it.
     VScrollDelta = DragScrollDirection(y, GetClientHeight());
     const TVDDragDropCaretInfo *caret = doc.GetDragDropCaretInfo();
-    return caret && caret->VDData && caret->VDData->CanInsertHere(caret->ItemNo, caret->ItemOffs);
+    return DropCaretStands(caret) && caret->VDData->CanInsertHere(caret->ItemNo, caret->ItemOffs);
 }
 
 // The system's drag loop repeats the drag-over while the mouse rests, so the scroll direction
@@ -343,7 +351,7 @@ uint32_t TCustomViziVoduEdit::DropAt(ui::TDataObject &data, bool move, uint32_t 
                                      gfx::TPoint pt, uint32_t keyState, TVDEditVDData *&moveDoc) {
     TVDEditVDData &doc = GetEditVDData();
     const TVDDragDropCaretInfo *caret = doc.GetDragDropCaretInfo();
-    if (!caret || !caret->VDData) {
+    if (!DropCaretStands(caret)) {
         return ui::DROPEFFECT_NONE;
     }
     TCustomVDFormattedData *target = caret->VDData;
