@@ -1059,6 +1059,12 @@ EDITOR_OPS["enum-item-action-hook-types-as-the-undo-limit-drops-a-group"] = [
 # item is gone takes no drop.
 EDITOR_OPS["enum-caret-hook-clicks-a-cell-as-a-drag-places-its-caret"] = [
     ("Click", 0, 15, 4, 4), ("HookOn", 5, 1, 0), ("Drag", 0, 15, 4, 1, 2, 0), ("Click", 1, 2, 0, 0)]
+# Found in state 0: a changing handler that deletes the first column as a move drag asks its
+# leave: the drop went on asking whether the cell, gone with its column, may be edited (UBSan: a
+# member call on a null table).
+EDITOR_OPS["enum-changing-hook-deletes-a-column-as-a-drag-asks-its-leave"] = [
+    ("Click", 0, 15, 4, 4), ("HookOn", 12, 1, 0), ("Drag", 0, 15, 4, 1, 2, 0),
+    ("Table", 0, 20, 0, 0, 0)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # Found in state 0: an item-action handler that deletes paragraphs through the viewer as
@@ -1076,6 +1082,23 @@ EDITOR_OPS_FINDINGS = {
     # Enter made over a document the clear is emptying ("List index out of bounds").
     "enum-item-action-hook-of-two-deletes-paras-as-a-clear-tells": [
         ("HookOn", 15, 1, 1), ("Build", 3, 0, 1, 0), ("Key", 0, 0), ("Clear",)],
+    # Found in state 0: a caret handler of two operations that types and clears as a move drag
+    # places its caret: the drag's overlay drew with a document the clear had freed (UBSan: a
+    # member call on freed memory).
+    "enum-caret-hook-of-two-types-and-clears-as-a-drag-places-its-caret": [
+        ("Click", 0, 15, 4, 4), ("HookOn", 5, 1, 1), ("Drag", 0, 15, 4, 1, 2, 0), ("Type", 0),
+        ("Clear",)],
+    # Found in state 0: an item-action handler, hooked again after each run, that types and
+    # clears as Delete joins two paragraphs: a hit test read an item of the cleared document
+    # (UBSan: a member call on a null item).
+    "enum-rearmed-item-action-hook-types-and-clears-as-delete-joins": [
+        ("Select", 4, 0, 4, 3), ("Key", 2, 0), ("HookOn", 15, 1, 2), ("Key", 2, 0), ("Type", 0),
+        ("Clear",)],
+    # Found in state 0: an item-action handler that appends a built document with lists as
+    # Backspace takes a list marker: the list items after keep the numbers they had (4. where a
+    # full formatting gives 1.).
+    "enum-item-action-hook-appends-lists-as-backspace-takes-a-marker": [
+        ("Select", 4, 0, 4, 0), ("HookOn", 15, 1, 0), ("Key", 1, 0), ("Build", 6, 0, 2, 0)],
 }
 
 # One program for each public operation of the editor and the printing component that no other

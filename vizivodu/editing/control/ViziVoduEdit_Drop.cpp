@@ -377,12 +377,14 @@ uint32_t TCustomViziVoduEdit::DropAt(ui::TDataObject &data, bool move, uint32_t 
         return ui::DROPEFFECT_NONE;
     }
     // The application's OnChanging (which beeps on a refusal) and OnCellEditing are asked now;
-    // a handler that cleared the document took the drop position with it.
+    // a handler that cleared the document, or took the closed cell away, took the drop position
+    // with it.
     const uint32_t clears = doc.ClearCount();
-    if (!BeforeChange(false) || doc.ClearCount() != clears) {
+    if (!BeforeChange(false) || doc.ClearCount() != clears ||
+        (cell && !ClosedCellStands(*cell, *cellsTable, cellsTableLife, row, col))) {
         return ui::DROPEFFECT_NONE;
     }
-    if (cell && !cell->GetTable()->CanEditCell(row, col)) {
+    if (cell && !cellsTable->CanEditCell(row, col)) {
         if (doc.ClearCount() == clears) {
             doc.Beep();
         }
@@ -397,8 +399,7 @@ uint32_t TCustomViziVoduEdit::DropAt(ui::TDataObject &data, bool move, uint32_t 
         }
         if (move) {
             moveDoc = &MoveSelectionAway(target, itemNo, offs);
-            // A handler of the deletion that cleared the document, or took the closed cell away,
-            // took the drop position with it.
+            // As for OnChanging's handler: a handler of the deletion.
             if (doc.ClearCount() != clears ||
                 (cell && !ClosedCellStands(*cell, *cellsTable, cellsTableLife, row, col))) {
                 return ui::DROPEFFECT_NONE;
