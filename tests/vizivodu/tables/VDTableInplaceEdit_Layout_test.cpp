@@ -17,6 +17,17 @@ using namespace vizivodu;
 
 namespace {
 
+// Cell (1, 1) of the inner table opened inside the outer cell, or of the outer table.
+TVDTableInplaceEdit *OpenCell11(test::TNestedCells &t, bool nested) {
+    if (nested) {
+        return t.OpenInner(1, 1);
+    }
+    t.Table->EditCell(1, 1);
+    t.Settle();
+    int32_t row = -1, col = -1;
+    return t.Table->GetEditedCell(row, col);
+}
+
 struct TInplaceLayout : ::testing::Test, test::TInplaceFixture {
     TInplaceLayout() : TInplaceFixture(1, 1) {}
     int32_t RowHeight() { return Table->GetFormattingInfo().RowHeights.Get(0); }
@@ -316,15 +327,7 @@ TEST(TInplaceGrowingLayout, AnUndoOrRedoInAnOpenCellWhoseHandlerLeavesItIsLaidOu
                                 (loop ? ", loop" : "") + (nested ? ", nested" : "") +
                                 (wide ? ", wide" : ""));
                             test::TNestedCells t;
-                            TVDTableInplaceEdit *editor = nullptr;
-                            if (nested) {
-                                editor = t.OpenInner(1, 1);
-                            } else {
-                                t.Table->EditCell(1, 1);
-                                t.Settle();
-                                int32_t row = -1, col = -1;
-                                editor = t.Table->GetEditedCell(row, col);
-                            }
+                            TVDTableInplaceEdit *editor = OpenCell11(t, nested);
                             ASSERT_NE(editor, nullptr);
                             editor->InsertText(wide ? u"widerthananyotherwordintheouterrow"
                                                     : u"a word");
@@ -468,23 +471,17 @@ TEST(TInplaceGrowingLayout, AnUnreportedLayoutOfAnOpenCellLaysTheTablesAroundOut
         for (const auto &op : UnreportedLayouts) {
             SCOPED_TRACE(std::string(op.Name) + (nested ? ", nested cell" : ", cell"));
             test::TNestedCells t;
-            TVDTableInplaceEdit *editor = nullptr;
-            if (nested) {
-                editor = t.OpenInner(1, 1);
-            } else {
-                t.Table->EditCell(1, 1);
-                t.Settle();
-            }
-            int32_t row = -1, col = -1;
-            TVDTableInplaceEdit *outer = t.Table->GetEditedCell(row, col);
-            editor = nested ? editor : outer;
+            TVDTableInplaceEdit *editor = OpenCell11(t, nested);
             ASSERT_NE(editor, nullptr);
             ui::TControl *control = op.Prepare ? op.Prepare(*editor) : nullptr;
             t.Settle();
             int32_t changes = 0;
             const ui::TNotifyEvent count = [&changes](rtl::TComponent *) { ++changes; };
             t.F.Editor->OnChange = count;
-            outer->OnChange = count;
+            int32_t row = -1, col = -1;
+            if (TVDTableInplaceEdit *outer = t.Table->GetEditedCell(row, col)) {
+                outer->OnChange = count;
+            }
             editor->OnChange = count;
             op.Run(*t.F.Editor, *editor, control);
             t.Settle();
