@@ -1099,6 +1099,23 @@ EDITOR_OPS_FINDINGS = {
     # full formatting gives 1.).
     "enum-item-action-hook-appends-lists-as-backspace-takes-a-marker": [
         ("Select", 4, 0, 4, 0), ("HookOn", 15, 1, 0), ("Key", 1, 0), ("Build", 6, 0, 2, 0)],
+    # Found in state 0 (the final run): the table's selection key or formatting call whose change
+    # handler makes the editor read-only and types: the layout differs from a full formatting's,
+    # and redoing the group gives another document.
+    "enum-change-hook-of-two-makes-read-only-and-types-during-a-cell-call": [
+        ("HookOn", 4, 1, 1), ("Cell", 0, 16, 0, 0, 208), ("Editor", 0, 1), ("Type", 0)],
+    # The same call whose caret handler opens the cell and makes the editor read-only: the
+    # editor's height stays short of a full formatting's.
+    "enum-cell-caret-hook-makes-read-only-during-a-cell-call": [
+        ("HookOn", 5, 1, 3), ("Cell", 0, 16, 0, 0, 208), ("Editor", 0, 1)],
+    # A text style applied whose changing handler drags in the document: undoing does not give
+    # the document before it back.
+    "enum-changing-hook-drags-as-a-text-style-is-applied": [
+        ("HookOn", 12, 1, 0), ("Style", 0, 1, 0), ("Drag", 1, 2, 0, 1, 2, 1)],
+    # A list marker's info set through the viewer whose item-action handler applies a list: the
+    # layout of the first line differs from a full formatting's.
+    "enum-item-action-hook-applies-a-list-as-a-marker-is-set": [
+        ("HookOn", 15, 1, 0), ("Build", 7, 0, 0, 0), ("Style", 4, 0, 0)],
 }
 
 # One program for each public operation of the editor and the printing component that no other
