@@ -380,8 +380,11 @@ uint32_t TCustomViziVoduEdit::DropAt(ui::TDataObject &data, bool move, uint32_t 
     // a handler that cleared the document, or took the closed cell away, took the drop position
     // with it.
     const uint32_t clears = doc.ClearCount();
-    if (!BeforeChange(false) || doc.ClearCount() != clears ||
-        (cell && !ClosedCellStands(*cell, *cellsTable, cellsTableLife, row, col))) {
+    const auto placeGone = [&] {
+        return doc.ClearCount() != clears ||
+               (cell && !ClosedCellStands(*cell, *cellsTable, cellsTableLife, row, col));
+    };
+    if (!BeforeChange(false) || placeGone()) {
         return ui::DROPEFFECT_NONE;
     }
     if (cell && !cellsTable->CanEditCell(row, col)) {
@@ -399,9 +402,8 @@ uint32_t TCustomViziVoduEdit::DropAt(ui::TDataObject &data, bool move, uint32_t 
         }
         if (move) {
             moveDoc = &MoveSelectionAway(target, itemNo, offs);
-            // As for OnChanging's handler: a handler of the deletion.
-            if (doc.ClearCount() != clears ||
-                (cell && !ClosedCellStands(*cell, *cellsTable, cellsTableLife, row, col))) {
+            // So may a handler of the deletion.
+            if (placeGone()) {
                 return ui::DROPEFFECT_NONE;
             }
         }
