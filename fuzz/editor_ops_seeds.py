@@ -1116,6 +1116,13 @@ EDITOR_OPS_FINDINGS = {
     # layout of the first line differs from a full formatting's.
     "enum-item-action-hook-applies-a-list-as-a-marker-is-set": [
         ("HookOn", 15, 1, 0), ("Build", 7, 0, 0, 0), ("Style", 4, 0, 0)],
+    # Found in state 1 (undo off, about 530 of its 610 crashing programs): Backspace frees a list
+    # marker unrecorded, and the item-action handler told of its end presses Backspace again; the
+    # item's place is empty while the handler runs, and the inner Backspace reads it before it
+    # asks whether it may change (UBSan: a member access through a null item).
+    "enum-item-action-hook-presses-backspace-as-an-unrecorded-backspace-frees-a-marker": [
+        ("UndoLimit", 0), ("Select", 4, 0, 4, 0), ("HookOn", 15, 1, 0), ("Key", 1, 0),
+        ("Key", 1, 0)],
 }
 
 # One program for each public operation of the editor and the printing component that no other
