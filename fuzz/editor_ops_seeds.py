@@ -1065,6 +1065,18 @@ EDITOR_OPS["enum-caret-hook-clicks-a-cell-as-a-drag-places-its-caret"] = [
 EDITOR_OPS["enum-changing-hook-deletes-a-column-as-a-drag-asks-its-leave"] = [
     ("Click", 0, 15, 4, 4), ("HookOn", 12, 1, 0), ("Drag", 0, 15, 4, 1, 2, 0),
     ("Table", 0, 20, 0, 0, 0)]
+# Found in state 1 (undo off, about 530 of its 610 crashing programs): Backspace freed a list
+# marker unrecorded and told the item-action handler of its end with the marker's place empty;
+# the handler's Backspace read it (UBSan: a member access through a null item). An item freed
+# unrecorded is told of while it still stands, as one moving to its record is.
+EDITOR_OPS["enum-item-action-hook-presses-backspace-as-an-unrecorded-backspace-frees-a-marker"] = [
+    ("UndoLimit", 0), ("Select", 4, 0, 4, 0), ("HookOn", 15, 1, 0), ("Key", 1, 0), ("Key", 1, 0)]
+# Found in state 1 (undo off): a selection handler that deletes the selected rows as a move drag
+# opens the closed cell it drops into: the row's cells were freed, and the drop went on reading
+# the cell (UBSan: a member call on freed memory). The drop stops when the opened cell is gone.
+EDITOR_OPS["enum-select-hook-deletes-rows-as-a-drop-opens-its-cell"] = [
+    ("UndoLimit", 0), ("Click", 0, 15, 4, 4), ("HookOn", 6, 1, 0), ("Drag", 0, 15, 4, 1, 2, 0),
+    ("Table", 0, 4, 0, 0, 0)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # Found in state 0: an item-action handler that deletes paragraphs through the viewer as
@@ -1116,13 +1128,6 @@ EDITOR_OPS_FINDINGS = {
     # layout of the first line differs from a full formatting's.
     "enum-item-action-hook-applies-a-list-as-a-marker-is-set": [
         ("HookOn", 15, 1, 0), ("Build", 7, 0, 0, 0), ("Style", 4, 0, 0)],
-    # Found in state 1 (undo off, about 530 of its 610 crashing programs): Backspace frees a list
-    # marker unrecorded, and the item-action handler told of its end presses Backspace again; the
-    # item's place is empty while the handler runs, and the inner Backspace reads it before it
-    # asks whether it may change (UBSan: a member access through a null item).
-    "enum-item-action-hook-presses-backspace-as-an-unrecorded-backspace-frees-a-marker": [
-        ("UndoLimit", 0), ("Select", 4, 0, 4, 0), ("HookOn", 15, 1, 0), ("Key", 1, 0),
-        ("Key", 1, 0)],
 }
 
 # One program for each public operation of the editor and the printing component that no other

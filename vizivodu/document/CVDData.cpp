@@ -449,12 +449,7 @@ void TCustomVDData::FreeItem(int32_t itemNo, bool clearing) {
         LeaveListsInside(*inside, clearing);
     }
     std::unique_ptr<TCustomVDItemInfo> item = FItems->ReleaseObject(itemNo);
-    if (!item) {
-        return;
-    }
-    TVDRawByteString text = item->ItemText;
-    ItemAction(vdiaDestroying, *item, text, *this);
-    ControlAction(this, vdcaDestroy, itemNo, *item);
+    FItems->Delete(itemNo);
     DestroyItem(std::move(item), clearing);
 }
 

@@ -603,7 +603,7 @@ public:
     // ---- Deleting and clearing ----
     virtual void DeleteItems(int32_t firstItemNo, int32_t count);
     void DeleteSection(const rtl::UnicodeString &cpName);
-    // Frees the item at itemNo; the (now empty) entry stays for the caller to remove.
+    // Takes the item out and frees it, untold: the caller told of its end while it stood.
     void FreeItem(int32_t itemNo, bool clearing);
     virtual void DestroyItem(std::unique_ptr<TCustomVDItemInfo> item, bool clearing);
     virtual void Clear();

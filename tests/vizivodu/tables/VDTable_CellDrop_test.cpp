@@ -321,3 +321,29 @@ TEST(CellDropHandlers, RegressionADropWhoseMoveHandlerTookItsPlaceAwayStops) {
         }
     }
 }
+
+// A drop onto a closed cell opens the cell's editor, whose selection handler may take the cell
+// away with its row: the drop went on reading the cell, freed with undo off (UBSan: a member call
+// on freed memory). It stops there.
+TEST(CellDropHandlers, RegressionADropWhoseCellOpeningHandlerTookTheCellAwayStops) {
+    for (const int32_t undoLimit : {-1, 0}) {
+        SCOPED_TRACE("undo limit " + std::to_string(undoLimit));
+        const wbtest::TApplicationErrors errors;
+        TScene t;
+        t.F.Editor->SetUndoLimit(undoLimit);
+        int32_t ran = 0;
+        t.F.Editor->OnSelect = [&](ui::TComponent *) {
+            int32_t row = -1, col = -1;
+            if (ran == 0 && t.Table->GetEditedCell(row, col) != nullptr) {
+                ++ran;
+                t.Table->DeleteSelectedRows();
+            }
+        };
+        t.Drag(*t.F.Editor, t.ItemPoint(2, 15), t.CellPoint(1, 1), true);
+        t.F.Editor->OnSelect = nullptr;
+        EXPECT_EQ(ran, 1);
+        t.F.Editor->Format();
+        EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+        EXPECT_EQ(errors.Messages, "");
+    }
+}

@@ -315,9 +315,9 @@ TVDTableCellData *ClosedCell(TCustomVDFormattedData &target, int32_t &row, int32
     return row >= 0 ? cell : nullptr;
 }
 
-// The closed cell found before still lies at (row, col) of its table (life is the table's), and
-// the table in its document: a handler may have freed or deleted the table or taken the cell's
-// row or column away (into an undo record) meanwhile.
+// The cell found before still lies at (row, col) of its table (life is the table's), and the
+// table in its document: a handler may have freed or deleted the table or taken the cell's row or
+// column away (into an undo record, or freed with undo off) meanwhile.
 bool ClosedCellStands(TVDTableCellData &cell, TVDTableItemInfo &table,
                       const std::weak_ptr<const char> &life, int32_t row, int32_t col) {
     return !life.expired() && table.GetMyItemNo() >= 0 && row < table.GetRowCount() &&
@@ -327,7 +327,7 @@ bool ClosedCellStands(TVDTableCellData &cell, TVDTableItemInfo &table,
 // The drop position's document becomes the editing document: a closed cell opens its editor,
 // whose document holds the cell's items at the same numbers (the application allowed it before,
 // CanEditCell). nullptr when no editor's document takes the drop (a handler of the opening freed
-// the table).
+// the table or took the cell away).
 TVDEditVDData *EditingDocument(TCustomVDFormattedData &target, TVDTableCellData *cell, int32_t row,
                                int32_t col) {
     if (!cell) {
@@ -336,7 +336,9 @@ TVDEditVDData *EditingDocument(TCustomVDFormattedData &target, TVDTableCellData 
     TVDTableItemInfo &table = *cell->GetTable();
     const std::weak_ptr<const char> alive = table.GetRows().LifeToken();
     table.EditCellEx(row, col, true);
-    return alive.expired() ? nullptr : dynamic_cast<TVDEditVDData *>(cell->GetVDData());
+    return ClosedCellStands(*cell, table, alive, row, col)
+               ? dynamic_cast<TVDEditVDData *>(cell->GetVDData())
+               : nullptr;
 }
 
 // The editing document takes the caret at the drop position.

@@ -33,6 +33,18 @@ void DeselectLeaving(TVDEditVDData &doc, int32_t first, int32_t last) {
     }
 }
 
+// With nothing recorded, the item at itemNo is freed. It is told of while it still stands, as an
+// item moving to its record is: a handler meets the document its layout names, not a hole or
+// items moved up. A handler that took items away ends the edit with the item where it stood.
+void FreeUnrecorded(TVDEditVDData &doc, int32_t itemNo) {
+    TCustomVDItemInfo &item = *doc.GetItem(itemNo);
+    TVDRawByteString text = item.ItemText;
+    detail::NotifyMidEdit(doc, [&] { doc.ItemAction(vdiaDestroying, item, text, doc); });
+    detail::NotifyMidEdit(
+        doc, [&] { doc.ControlAction(&doc, vdcaDestroy, itemNo, item); },
+        [&] { doc.FreeItem(itemNo, false); });
+}
+
 } // namespace
 
 // ---- Groups ----
@@ -250,8 +262,7 @@ void TVDEditVDData::Do_DeleteItem(int32_t itemNo) {
         list->AddInfo(std::move(record));
     }
     if (!info) {
-        detail::NotifyMidEdit(*this, [&] { FreeItem(itemNo, false); });
-        GetItems().Delete(itemNo);
+        FreeUnrecorded(*this, itemNo);
         return;
     }
     // Markers, sequence items and print fields leave their lists themselves as they move to
@@ -289,8 +300,7 @@ void TVDEditVDData::Do_DeleteItems(int32_t startItemNo, int32_t endItemNo, bool 
         // announces a selection, and the caret's draw items still name the items deleted so far
         // (the caller formats only after the whole deletion).
         for (int32_t i = endItemNo; i >= startItemNo; --i) {
-            detail::NotifyMidEdit(*this, [&] { FreeItem(i, false); });
-            GetItems().Delete(i);
+            FreeUnrecorded(*this, i);
         }
         return;
     }

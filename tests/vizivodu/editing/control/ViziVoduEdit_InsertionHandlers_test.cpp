@@ -248,6 +248,44 @@ TEST(DeletionHandlers, RegressionAHandlerThatEmptiesTheUndoListsLeavesTheDeletio
     RunWithEveryHandler(Deletions);
 }
 
+// With undo off, the items a deletion frees were told of while their places in the document stood
+// empty: a handler that read the document there, or pressed Backspace as the marker Backspace
+// took was freed, met a null item (the sanitizers report it). The item leaves the document first.
+TEST(DeletionHandlers, RegressionAnUnrecordedDeletionTellsOfItemsAlreadyOut) {
+    for (const TSeveralItemsInsertion &deletion : Deletions) {
+        for (const bool backspace : {false, true}) {
+            SCOPED_TRACE(std::string(deletion.Name) + (backspace ? ", Backspace pressed" : ""));
+            test::TEditorFixture f({u"one", u"end"});
+            if (deletion.Prepare) {
+                deletion.Prepare(f);
+            }
+            f.Editor->SetUndoLimit(0);
+            f.Editor->Format();
+            const wbtest::TApplicationErrors errors;
+            int told = 0;
+            f.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction action,
+                                         TCustomVDItemInfo &, TVDRawByteString &,
+                                         TCustomVDData &doc) {
+                if (action != vdiaDestroying) {
+                    return;
+                }
+                ++told;
+                for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+                    EXPECT_NE(doc.GetItem(i), nullptr) << "item " << i;
+                }
+                if (backspace) {
+                    f.Editor->KeyPressForTesting(ui::VK_BACK);
+                }
+            };
+            EXPECT_NO_THROW(deletion.Run(f));
+            ui::ProcessPostedMessagesForTesting();
+            f.Editor->OnItemAction = nullptr;
+            EXPECT_GT(told, 0);
+            ExpectWholeAndUndoable(f, errors);
+        }
+    }
+}
+
 namespace {
 
 // Text of several lines going into a list item: each new paragraph takes a copy of the marker.
