@@ -1077,8 +1077,31 @@ EDITOR_OPS["enum-item-action-hook-presses-backspace-as-an-unrecorded-backspace-f
 EDITOR_OPS["enum-select-hook-deletes-rows-as-a-drop-opens-its-cell"] = [
     ("UndoLimit", 0), ("Click", 0, 15, 4, 4), ("HookOn", 6, 1, 0), ("Drag", 0, 15, 4, 1, 2, 0),
     ("Table", 0, 4, 0, 0, 0)]
+# Found in state 5 (a cell open): a paste handler that drags, running the message loop, as the
+# application pastes into the open cell after a deselection: the drag closed the cell, the loop
+# freed its editor under the paste (UBSan: a member access in freed memory). The editor's handlers
+# of application calls hold its free until they return, and the paste stops when its cell closed.
+EDITOR_OPS["enum-paste-hook-drags-as-a-cell-pastes"] = [
+    ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("SelectAll",), ("Copy",), ("Deselect",), ("HookOn", 17, 0, 4), ("Paste", 3),
+    ("Drag", 17, 2, 1, 1, 2, 1)]
+# Found in state 5 (a cell open): Ctrl+Z undoes the cell's last typed character, and its caret
+# handler clicks the main text and undoes there: the cell editor closed during the run folded the
+# finished typing group into the main list, whose undo gave it to the cell's next editor, and
+# that editor undid it again ("basic_string::substr" reached the application). A typing record
+# with nothing left undoes nothing.
+EDITOR_OPS["enum-caret-hook-of-two-clicks-and-undoes-as-a-cell-undoes-typing"] = [
+    ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("HookOn", 5, 0, 1), ("Key", 14, 2),
+    ("Click", 0, 15, 4, 0), ("Undo",)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
+    # Found in state 5 (a cell open): Tab moves to the next cell, and a caret or cell-end handler,
+    # hooked again after each run, undoes as the cell closes: the undo reopens the cell its folded
+    # group names while Tab opens the next, and the table is left chosen with no cell editor. A
+    # shard that ran such a program went on from that state and met std::bad_alloc or a
+    # segmentation fault in a later program's painting (17104, 25100, 25597 and 27145 of state 5).
+    "enum-rearmed-caret-hook-undoes-as-tab-moves-to-the-next-cell": [
+        ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("HookOn", 5, 1, 2), ("Key", 3, 0), ("Undo",),
+        ("Undo",)],
     # Found in state 0: an item-action handler that deletes paragraphs through the viewer as
     # Backspace takes a list marker to its undo record: the edit stops (items were taken), and the
     # marker, which had left its list as it moved, stays in the document in no marker list.

@@ -3,6 +3,7 @@
 // cells): the editor closes at once, so the operation finds the content back in the cell, and
 // the control is freed only after its handlers have returned.
 #include "tests/vizivodu/ApplicationErrors.h"
+#include "tests/vizivodu/editing/control/ClipboardTestSupport.h"
 #include "tests/vizivodu/tables/InplaceEditing.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/VDConsistency.h"
@@ -289,6 +290,26 @@ const TEditorEvent EditorEvents[] = {
          if (TVDTableInplaceEdit *open = t.Editor()) {
              t.Send(*open, ui::WM_LBUTTONUP, p.X - open->GetLeft(), p.Y - open->GetTop(), t.Time);
          }
+     },
+     "00"},
+    // Called by the application, not by a message: a handler that runs the message loop
+    // delivered the editor's queued free under the call. The paste or deletion goes nowhere.
+    {"OnPaste",
+     [](TViziVoduEdit &main, std::function<void()> run) {
+         main.OnPaste = [run](ui::TComponent *, bool &) { run(); };
+     },
+     [](test::TInplaceEditing &t) {
+         test::PutOnClipboard(gfx::CF_TEXT, "p");
+         t.Editor()->Paste();
+     },
+     "00"},
+    {"OnDeleting",
+     [](TViziVoduEdit &main, std::function<void()> run) {
+         main.OnDeleting = [run](ui::TComponent *, bool &) { run(); };
+     },
+     [](test::TInplaceEditing &t) {
+         t.Editor()->SelectAll();
+         t.Editor()->DeleteSelection();
      },
      "00"},
 };

@@ -148,6 +148,7 @@ void TCustomViziVoduEdit::SetOnItemTextEdit(TVDItemTextEditEvent value) {
     GetEditVDData().OnItemTextEdit = [this](const TVDRawByteString &oldText, TCustomVDData &vdData,
                                             int32_t itemNo, TVDTag &newTag, int32_t &newStyleNo) {
         TCustomViziVoduEdit *root = GetRootEditor();
+        const THandlerRun run(*this);
         FOnItemTextEdit(root ? root : this, oldText, vdData, itemNo, newTag, newStyleNo);
     };
 }
@@ -251,6 +252,7 @@ void TCustomViziVoduEdit::DoItemResize(TCustomVDFormattedData &vdData, int32_t i
         root = this;
     }
     if (root->OnItemResize) {
+        const THandlerRun run(*this);
         root->OnItemResize(root, vdData, itemNo, val1, val2);
     }
 }

@@ -97,7 +97,14 @@ void TCustomViziVoduEdit::Paste() {
         bool doDefault = true;
         if (OnPaste) {
             TCustomViziVoduEdit *root = GetRootEditor();
-            OnPaste(root ? root : this, doDefault);
+            {
+                const THandlerRun run(*this);
+                OnPaste(root ? root : this, doDefault);
+            }
+            // A handler that closed this cell's editor left the paste no place.
+            if (GetRootEditor() != root) {
+                return;
+            }
         }
         if (!doDefault) {
             return;

@@ -205,6 +205,7 @@ bool TCustomViziVoduEdit::InsertDroppedFiles(ui::TDataObject &data, TDropInserti
     bool success = false;
     try {
         if (OnDropFiles) {
+            const THandlerRun run(*this);
             OnDropFiles(GetRootEditor() ? GetRootEditor() : this, files, action, doDefault);
         }
         if (doDefault) {

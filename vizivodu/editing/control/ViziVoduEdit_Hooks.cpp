@@ -15,6 +15,7 @@ bool TCustomViziVoduEdit::Sticking(TVDEditVDData &vdData, int32_t firstItemNo) {
     bool sticking = false;
     if (OnCheckStickingItems) {
         TCustomViziVoduEdit *root = GetRootEditor();
+        const THandlerRun run(*this);
         OnCheckStickingItems(root ? root : this, vdData, firstItemNo, sticking);
     }
     return sticking;
@@ -24,6 +25,7 @@ bool TCustomViziVoduEdit::AllowDeleting() {
     bool canDelete = true;
     if (OnDeleting) {
         TCustomViziVoduEdit *root = GetRootEditor();
+        const THandlerRun run(*this);
         OnDeleting(root ? root : this, canDelete);
     }
     return canDelete;

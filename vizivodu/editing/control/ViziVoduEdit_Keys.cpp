@@ -281,6 +281,7 @@ void TCustomViziVoduEdit::CaretKey(uint16_t key, ui::TShiftState shift) {
         return;
     }
     if (out && OnCaretGetOut) {
+        const THandlerRun run(*this);
         OnCaretGetOut(this, direction);
     }
 }

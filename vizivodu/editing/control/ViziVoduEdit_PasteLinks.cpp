@@ -53,7 +53,10 @@ void TCustomViziVoduEdit::InsertLink(const rtl::UnicodeString &target,
         itemName = rtl::UnicodeToAnsi(name);
     }
     TVDTag itemTag;
-    OnReadHyperlink(this, target, u"", vdlfURL, styleNo, itemTag, itemName);
+    {
+        const THandlerRun run(*this);
+        OnReadHyperlink(this, target, u"", vdlfURL, styleNo, itemTag, itemName);
+    }
     SetCurTextStyleNo(styleNo);
     // The link is an item of its own with the handler's tag; the text at the caret keeps its tag.
     if (doc.IsUnicodeStyle(styleNo)) {

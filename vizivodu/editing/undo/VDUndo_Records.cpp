@@ -271,7 +271,12 @@ void TVDUndoChangeTextInfo::Undo(TVDEditVDData &vdData) {
     vdData.Do_ChangeTextR(ItemNo, s);
 }
 
+// A typing group whose last character a run undid goes once the run ends; a cell editor closed
+// during that run carried it on, finished, to the cell's next editor, where it has nothing left.
 void TVDUndoTypingInfo::Undo(TVDEditVDData &vdData) {
+    if (Length <= 0) {
+        return;
+    }
     TVDRawByteString text = vdData.GetItemTextR(ItemNo);
     TVDRawByteString c;
     if (Unicode) {
@@ -290,6 +295,9 @@ void TVDUndoTypingInfo::Undo(TVDEditVDData &vdData) {
 }
 
 void TVDRedoTypingInfo::Undo(TVDEditVDData &vdData) {
+    if (s.empty()) {
+        return;
+    }
     TVDRawByteString text = vdData.GetItemTextR(ItemNo);
     int32_t k;
     if (Unicode) {
