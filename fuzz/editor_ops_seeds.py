@@ -1065,6 +1065,16 @@ EDITOR_OPS["enum-caret-hook-clicks-a-cell-as-a-drag-places-its-caret"] = [
 EDITOR_OPS["enum-changing-hook-deletes-a-column-as-a-drag-asks-its-leave"] = [
     ("Click", 0, 15, 4, 4), ("HookOn", 12, 1, 0), ("Drag", 0, 15, 4, 1, 2, 0),
     ("Table", 0, 20, 0, 0, 0)]
+# Found in state 0: a caret handler of two operations that types and clears as a move drag
+# places its caret in a closed cell: the clear freed the cell, and the next drag-over drew the
+# drop caret with it (UBSan: a member call on freed memory). The caret keeps its document's
+# life and stands nowhere once the document is gone. So another program's drag whose caret
+# handler clears.
+EDITOR_OPS["enum-caret-hook-of-two-types-and-clears-as-a-drag-places-its-caret"] = [
+    ("Click", 0, 15, 4, 4), ("HookOn", 5, 1, 1), ("Drag", 0, 15, 4, 1, 2, 0), ("Type", 0),
+    ("Clear",)]
+EDITOR_OPS["caret-hook-clears-as-another-programs-drag-places-its-caret"] = [
+    hook_on("CaretMove"), ("DropIn", 0, 1, 2, 0), ("Clear",)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # Found in state 0: an item-action handler that deletes paragraphs through the viewer as
@@ -1082,12 +1092,6 @@ EDITOR_OPS_FINDINGS = {
     # Enter made over a document the clear is emptying ("List index out of bounds").
     "enum-item-action-hook-of-two-deletes-paras-as-a-clear-tells": [
         ("HookOn", 15, 1, 1), ("Build", 3, 0, 1, 0), ("Key", 0, 0), ("Clear",)],
-    # Found in state 0: a caret handler of two operations that types and clears as a move drag
-    # places its caret: the drag's overlay drew with a document the clear had freed (UBSan: a
-    # member call on freed memory).
-    "enum-caret-hook-of-two-types-and-clears-as-a-drag-places-its-caret": [
-        ("Click", 0, 15, 4, 4), ("HookOn", 5, 1, 1), ("Drag", 0, 15, 4, 1, 2, 0), ("Type", 0),
-        ("Clear",)],
     # Found in state 0: an item-action handler, hooked again after each run, that types and
     # clears as Delete joins two paragraphs: a hit test read an item of the cleared document
     # (UBSan: a member call on a null item).
