@@ -1075,6 +1075,20 @@ EDITOR_OPS["enum-caret-hook-of-two-types-and-clears-as-a-drag-places-its-caret"]
     ("Clear",)]
 EDITOR_OPS["caret-hook-clears-as-another-programs-drag-places-its-caret"] = [
     hook_on("CaretMove"), ("DropIn", 0, 1, 2, 0), ("Clear",)]
+# Found in state 0: an item-action handler, hooked again after each run, that types and clears
+# as Delete takes an empty list line with its marker: the items went to the undo record one by
+# one, the line's place left empty as the marker was told, and the clear's deselection read the
+# caret's item there (UBSan: a member call on a null item). Every item is told in its place
+# before any leaves. So an undo of an inserted paragraph whose handler formats as the second
+# item is told: the formatting read the empty place, and, that mended, the undo laid out the
+# range it had found before its records ran over the handler's new draw items (the layout
+# check); a layout made meanwhile is laid out whole.
+EDITOR_OPS["enum-rearmed-item-action-hook-types-and-clears-as-delete-joins"] = [
+    ("Select", 4, 0, 4, 3), ("Key", 2, 0), ("HookOn", 15, 1, 2), ("Key", 2, 0), ("Type", 0),
+    ("Clear",)]
+EDITOR_OPS["rearmed-item-action-hook-formats-as-an-undo-takes-a-paragraph"] = [
+    ("Select", 0, 3, 0, 3), ("Insert", 0, 2), hook_on("ItemAction", shape="Rearm"), ("Undo",),
+    ("Type", 0), ("Format",)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # Found in state 0: an item-action handler that deletes paragraphs through the viewer as
@@ -1092,12 +1106,6 @@ EDITOR_OPS_FINDINGS = {
     # Enter made over a document the clear is emptying ("List index out of bounds").
     "enum-item-action-hook-of-two-deletes-paras-as-a-clear-tells": [
         ("HookOn", 15, 1, 1), ("Build", 3, 0, 1, 0), ("Key", 0, 0), ("Clear",)],
-    # Found in state 0: an item-action handler, hooked again after each run, that types and
-    # clears as Delete joins two paragraphs: a hit test read an item of the cleared document
-    # (UBSan: a member call on a null item).
-    "enum-rearmed-item-action-hook-types-and-clears-as-delete-joins": [
-        ("Select", 4, 0, 4, 3), ("Key", 2, 0), ("HookOn", 15, 1, 2), ("Key", 2, 0), ("Type", 0),
-        ("Clear",)],
     # Found in state 0: an item-action handler that appends a built document with lists as
     # Backspace takes a list marker: the list items after keep the numbers they had (4. where a
     # full formatting gives 1.).

@@ -294,10 +294,15 @@ void TVDEditVDData::Do_DeleteItems(int32_t startItemNo, int32_t endItemNo, bool 
         }
         return;
     }
-    // As for one item: the record lives until every item is in it.
+    // As for one item: the record lives until every item is in it, and each is told in its
+    // place. All are told before any leaves: a handler told of one meets a document whose
+    // layout (the caret's line among it) names the others, which an emptied place would fail
+    // (a clear there made a resizer of the caret's item).
     const TVDUndoList::TRun recordHeld(*list, *this);
     for (int32_t i = endItemNo; i >= startItemNo; --i) {
         detail::NotifyMidEdit(*this, [&] { GetItem(i)->MovingToUndoList(i, this, info); });
+    }
+    for (int32_t i = endItemNo; i >= startItemNo; --i) {
         info->List.push_back(GetItems().ReleaseObject(i));
     }
     GetItems().Delete(startItemNo, endItemNo - startItemNo + 1);
