@@ -1106,6 +1106,14 @@ EDITOR_OPS_FINDINGS = {
     # Enter made over a document the clear is emptying ("List index out of bounds").
     "enum-item-action-hook-of-two-deletes-paras-as-a-clear-tells": [
         ("HookOn", 15, 1, 1), ("Build", 3, 0, 1, 0), ("Key", 0, 0), ("Clear",)],
+    # Found with the family of the handlers told of a later item of a deletion: Delete at the
+    # end of a paragraph whose next one starts with a list marker takes the marker and then joins
+    # the two texts; an item-action handler, hooked again, that selects everything as the join
+    # tells of the text's change reads the layout, whose draw items still name the marker's
+    # item numbers ("List index out of bounds").
+    "rearmed-item-action-hook-selects-all-as-delete-joins-after-a-marker": [
+        ("Select", 2, 3, 2, 3), hook_on("ItemAction", shape="Rearm"), key("Delete"), ("Type", 0),
+        ("SelectAll",)],
     # Found in state 0: an item-action handler that appends a built document with lists as
     # Backspace takes a list marker: the list items after keep the numbers they had (4. where a
     # full formatting gives 1.).
