@@ -1082,8 +1082,8 @@ EDITOR_OPS["enum-select-hook-deletes-rows-as-a-drop-opens-its-cell"] = [
 # freed its editor under the paste (UBSan: a member access in freed memory). The editor's handlers
 # of application calls hold its free until they return, and the paste stops when its cell closed.
 EDITOR_OPS["enum-paste-hook-drags-as-a-cell-pastes"] = [
-    ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("SelectAll",), ("Copy",), ("Deselect",), ("HookOn", 17, 0, 4), ("Paste", 3),
-    ("Drag", 17, 2, 1, 1, 2, 1)]
+    ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("SelectAll",), ("Copy",), ("Deselect",),
+    ("HookOn", 17, 0, 4), ("Paste", 3), ("Drag", 17, 2, 1, 1, 2, 1)]
 # Found in state 5 (a cell open): Ctrl+Z undoes the cell's last typed character, and its caret
 # handler clicks the main text and undoes there: the cell editor closed during the run folded the
 # finished typing group into the main list, whose undo gave it to the cell's next editor, and
@@ -1092,6 +1092,30 @@ EDITOR_OPS["enum-paste-hook-drags-as-a-cell-pastes"] = [
 EDITOR_OPS["enum-caret-hook-of-two-clicks-and-undoes-as-a-cell-undoes-typing"] = [
     ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("HookOn", 5, 0, 1), ("Key", 14, 2),
     ("Click", 0, 15, 4, 0), ("Undo",)]
+# Found in state 0: a caret handler of two operations that types and clears as a move drag
+# places its caret in a closed cell: the clear freed the cell, and the next drag-over drew the
+# drop caret with it (UBSan: a member call on freed memory). The caret keeps its document's
+# life and stands nowhere once the document is gone. So another program's drag whose caret
+# handler clears.
+EDITOR_OPS["enum-caret-hook-of-two-types-and-clears-as-a-drag-places-its-caret"] = [
+    ("Click", 0, 15, 4, 4), ("HookOn", 5, 1, 1), ("Drag", 0, 15, 4, 1, 2, 0), ("Type", 0),
+    ("Clear",)]
+EDITOR_OPS["caret-hook-clears-as-another-programs-drag-places-its-caret"] = [
+    hook_on("CaretMove"), ("DropIn", 0, 1, 2, 0), ("Clear",)]
+# Found in state 0: an item-action handler, hooked again after each run, that types and clears
+# as Delete takes an empty list line with its marker: the items went to the undo record one by
+# one, the line's place left empty as the marker was told, and the clear's deselection read the
+# caret's item there (UBSan: a member call on a null item). Every item is told in its place
+# before any leaves. So an undo of an inserted paragraph whose handler formats as the second
+# item is told: the formatting read the empty place, and, that mended, the undo laid out the
+# range it had found before its records ran over the handler's new draw items (the layout
+# check); a layout made meanwhile is laid out whole.
+EDITOR_OPS["enum-rearmed-item-action-hook-types-and-clears-as-delete-joins"] = [
+    ("Select", 4, 0, 4, 3), ("Key", 2, 0), ("HookOn", 15, 1, 2), ("Key", 2, 0), ("Type", 0),
+    ("Clear",)]
+EDITOR_OPS["rearmed-item-action-hook-formats-as-an-undo-takes-a-paragraph"] = [
+    ("Select", 0, 3, 0, 3), ("Insert", 0, 2), hook_on("ItemAction", shape="Rearm"), ("Undo",),
+    ("Type", 0), ("Format",)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # Found in state 5 (a cell open): Tab moves to the next cell, and a caret or cell-end handler,
@@ -1117,18 +1141,14 @@ EDITOR_OPS_FINDINGS = {
     # Enter made over a document the clear is emptying ("List index out of bounds").
     "enum-item-action-hook-of-two-deletes-paras-as-a-clear-tells": [
         ("HookOn", 15, 1, 1), ("Build", 3, 0, 1, 0), ("Key", 0, 0), ("Clear",)],
-    # Found in state 0: a caret handler of two operations that types and clears as a move drag
-    # places its caret: the drag's overlay drew with a document the clear had freed (UBSan: a
-    # member call on freed memory).
-    "enum-caret-hook-of-two-types-and-clears-as-a-drag-places-its-caret": [
-        ("Click", 0, 15, 4, 4), ("HookOn", 5, 1, 1), ("Drag", 0, 15, 4, 1, 2, 0), ("Type", 0),
-        ("Clear",)],
-    # Found in state 0: an item-action handler, hooked again after each run, that types and
-    # clears as Delete joins two paragraphs: a hit test read an item of the cleared document
-    # (UBSan: a member call on a null item).
-    "enum-rearmed-item-action-hook-types-and-clears-as-delete-joins": [
-        ("Select", 4, 0, 4, 3), ("Key", 2, 0), ("HookOn", 15, 1, 2), ("Key", 2, 0), ("Type", 0),
-        ("Clear",)],
+    # Found with the family of the handlers told of a later item of a deletion: Delete at the
+    # end of a paragraph whose next one starts with a list marker takes the marker and then joins
+    # the two texts; an item-action handler, hooked again, that selects everything as the join
+    # tells of the text's change reads the layout, whose draw items still name the marker's
+    # item numbers ("List index out of bounds").
+    "rearmed-item-action-hook-selects-all-as-delete-joins-after-a-marker": [
+        ("Select", 2, 3, 2, 3), hook_on("ItemAction", shape="Rearm"), key("Delete"), ("Type", 0),
+        ("SelectAll",)],
     # Found in state 0: an item-action handler that appends a built document with lists as
     # Backspace takes a list marker: the list items after keep the numbers they had (4. where a
     # full formatting gives 1.).

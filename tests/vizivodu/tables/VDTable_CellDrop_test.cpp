@@ -347,3 +347,74 @@ TEST(CellDropHandlers, RegressionADropWhoseCellOpeningHandlerTookTheCellAwayStop
         EXPECT_EQ(errors.Messages, "");
     }
 }
+
+// The drop caret stands in the closed cell under the mouse while the drag goes on; a handler of
+// an event the drag raises there (the caret moved as the drag came in, the drag-over) that
+// cleared the document or deleted the table freed that cell, and the next drag-over or the drop
+// drew the caret with the freed cell (UBSan: a member call on freed memory).
+TEST(CellDropHandlers, RegressionADragWhoseHandlerFreedTheCellUnderItsCaretGoesOn) {
+    const struct {
+        const char *Name;
+        std::function<void(TScene &)> Run;
+    } handlers[] = {
+        {"clears", [](TScene &t) { t.F.Editor->Clear(); }},
+        {"deletes the table",
+         [](TScene &t) {
+             t.F.Editor->DeleteItems(3, 1);
+             t.F.Editor->Format();
+         }},
+        {"deletes the table's paragraph", [](TScene &t) { t.F.Editor->DeleteParas(3, 3); }},
+    };
+    const struct {
+        const char *Name;
+        std::function<void(TScene &, std::function<void()>)> Hook;
+    } events[] = {
+        {"the caret moving as the drag comes in",
+         [](TScene &t, std::function<void()> run) {
+             t.F.Editor->OnCaretMove = [run](ui::TComponent *) { run(); };
+         }},
+        {"the drag-over",
+         [](TScene &t, std::function<void()> run) {
+             t.F.Editor->OnOleDragOver = [run](TCustomViziVodu *, ui::TShiftState, int32_t, int32_t,
+                                               TVDOleDropEffects, TVDOleDropEffect &) { run(); };
+         }},
+    };
+    for (const auto &event : events) {
+        for (const auto &handler : handlers) {
+            for (const bool drop : {true, false}) {
+                SCOPED_TRACE(std::string(event.Name) + ", the handler " + handler.Name +
+                             (drop ? ", dropped" : ", led away"));
+                const wbtest::TApplicationErrors errors;
+                TScene t;
+                int32_t calls = 0;
+                const gfx::TPoint target = t.CellPoint(1, 1);
+                const gfx::TPoint from = t.ItemPoint(2, 15);
+                event.Hook(t, [&] {
+                    if (calls++ == 0) {
+                        handler.Run(t);
+                    }
+                });
+                // The drag comes in and goes over the cell twice before it ends.
+                ui::SetDragLoopForTesting([&](ui::TControl &, ui::TDataObject &data, uint32_t ok) {
+                    ui::DragOverControlForTesting(*t.F.Editor, data, target, {}, ok, false);
+                    return ui::DragOverControlForTesting(*t.F.Editor, data, target, {}, ok, drop);
+                });
+                t.F.Editor->Perform(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON,
+                                    ui::MakeLParam(from.X, from.Y));
+                t.F.Editor->Perform(ui::WM_MOUSEMOVE, ui::MK_LBUTTON,
+                                    ui::MakeLParam(from.X + 30, from.Y + 30));
+                test::TInplaceFixture::Settle();
+                t.F.Editor->Perform(ui::WM_LBUTTONUP, 0, ui::MakeLParam(from.X + 30, from.Y + 30));
+                test::TInplaceFixture::Settle();
+                t.F.Editor->OnCaretMove = nullptr;
+                t.F.Editor->OnOleDragOver = nullptr;
+                EXPECT_GE(calls, 1);
+                // No drop caret is left behind, and the editor takes a drag again.
+                EXPECT_EQ(t.F.Doc().GetDragDropCaretInfo(), nullptr);
+                t.F.Editor->Format();
+                EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+                EXPECT_EQ(errors.Messages, "");
+            }
+        }
+    }
+}

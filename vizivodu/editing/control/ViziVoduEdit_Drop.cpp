@@ -21,11 +21,11 @@ namespace vizivodu {
 namespace {
 
 // The drop caret names an item of its document: a handler of the events its placing raised (a
-// caret handler that clicked a closed cell, whose editor took the cell's items) may have taken
-// the item away.
+// caret handler that clicked a closed cell, whose editor took the cell's items, or cleared the
+// editor, which freed the cell) may have taken the item or the document away.
 bool DropCaretStands(const TVDDragDropCaretInfo *caret) {
-    return caret && caret->VDData && caret->ItemNo >= 0 &&
-           caret->ItemNo < caret->VDData->ItemCount();
+    const TCustomVDFormattedData *doc = caret ? caret->Document() : nullptr;
+    return doc && caret->ItemNo >= 0 && caret->ItemNo < doc->ItemCount();
 }
 
 constexpr uintptr_t AutoScrollTimerId = 1; // the viewer's timer 1
@@ -148,7 +148,8 @@ bool TCustomViziVoduEdit::OleDragOverAt(int32_t x, int32_t y) {
     // direction of a selecting mouse (none inside the window): the drag's own comes after it.
     VScrollDelta = DragScrollDirection(y, GetClientHeight());
     const TVDDragDropCaretInfo *caret = doc.GetDragDropCaretInfo();
-    return DropCaretStands(caret) && caret->VDData->CanInsertHere(caret->ItemNo, caret->ItemOffs);
+    return DropCaretStands(caret) &&
+           caret->Document()->CanInsertHere(caret->ItemNo, caret->ItemOffs);
 }
 
 // The system's drag loop repeats the drag-over while the mouse rests, so the scroll direction
@@ -356,7 +357,7 @@ uint32_t TCustomViziVoduEdit::DropAt(ui::TDataObject &data, bool move, uint32_t 
     if (!DropCaretStands(caret)) {
         return ui::DROPEFFECT_NONE;
     }
-    TCustomVDFormattedData *target = caret->VDData;
+    TCustomVDFormattedData *target = caret->Document();
     int32_t itemNo = caret->ItemNo, offs = caret->ItemOffs;
     if (target->Item_InsideSelection(itemNo, offs, move)) {
         CollapseAt(*target, itemNo, offs);

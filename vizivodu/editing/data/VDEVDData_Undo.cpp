@@ -33,16 +33,20 @@ void DeselectLeaving(TVDEditVDData &doc, int32_t first, int32_t last) {
     }
 }
 
-// With nothing recorded, the item at itemNo is freed. It is told of while it still stands, as an
-// item moving to its record is: a handler meets the document its layout names, not a hole or
-// items moved up. A handler that took items away ends the edit with the item where it stood.
-void FreeUnrecorded(TVDEditVDData &doc, int32_t itemNo) {
-    TCustomVDItemInfo &item = *doc.GetItem(itemNo);
-    TVDRawByteString text = item.ItemText;
-    detail::NotifyMidEdit(doc, [&] { doc.ItemAction(vdiaDestroying, item, text, doc); });
-    detail::NotifyMidEdit(
-        doc, [&] { doc.ControlAction(&doc, vdcaDestroy, itemNo, item); },
-        [&] { doc.FreeItem(itemNo, false); });
+// With nothing recorded, items first .. last are freed. All are told of while they still stand,
+// as items moving to their record are: a handler meets the document its layout names, not a hole
+// or items moved up. A handler that took items away ends the edit with the items where they
+// stood.
+void FreeUnrecorded(TVDEditVDData &doc, int32_t first, int32_t last) {
+    for (int32_t i = last; i >= first; --i) {
+        TCustomVDItemInfo &item = *doc.GetItem(i);
+        TVDRawByteString text = item.ItemText;
+        detail::NotifyMidEdit(doc, [&] { doc.ItemAction(vdiaDestroying, item, text, doc); });
+        detail::NotifyMidEdit(doc, [&] { doc.ControlAction(&doc, vdcaDestroy, i, item); });
+    }
+    for (int32_t i = last; i >= first; --i) {
+        doc.FreeItem(i, false);
+    }
 }
 
 } // namespace
@@ -262,7 +266,7 @@ void TVDEditVDData::Do_DeleteItem(int32_t itemNo) {
         list->AddInfo(std::move(record));
     }
     if (!info) {
-        FreeUnrecorded(*this, itemNo);
+        FreeUnrecorded(*this, itemNo, itemNo);
         return;
     }
     // Markers, sequence items and print fields leave their lists themselves as they move to
@@ -299,15 +303,18 @@ void TVDEditVDData::Do_DeleteItems(int32_t startItemNo, int32_t endItemNo, bool 
         // Freed here as Do_DeleteItem frees one, not through DeleteItems: its deselection
         // announces a selection, and the caret's draw items still name the items deleted so far
         // (the caller formats only after the whole deletion).
-        for (int32_t i = endItemNo; i >= startItemNo; --i) {
-            FreeUnrecorded(*this, i);
-        }
+        FreeUnrecorded(*this, startItemNo, endItemNo);
         return;
     }
-    // As for one item: the record lives until every item is in it.
+    // As for one item: the record lives until every item is in it, and each is told in its
+    // place. All are told before any leaves: a handler told of one meets a document whose
+    // layout (the caret's line among it) names the others, which an emptied place would fail
+    // (a clear there made a resizer of the caret's item).
     const TVDUndoList::TRun recordHeld(*list, *this);
     for (int32_t i = endItemNo; i >= startItemNo; --i) {
         detail::NotifyMidEdit(*this, [&] { GetItem(i)->MovingToUndoList(i, this, info); });
+    }
+    for (int32_t i = endItemNo; i >= startItemNo; --i) {
         info->List.push_back(GetItems().ReleaseObject(i));
     }
     GetItems().Delete(startItemNo, endItemNo - startItemNo + 1);

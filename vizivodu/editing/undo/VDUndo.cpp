@@ -5,6 +5,7 @@
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/editing/data/VDEVDData.h"
+#include "vizivodu/editing/data/VDEVDData_p.h"
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 
 #include "platform/rtl/ScopeExit.h"
@@ -624,11 +625,19 @@ bool TVDUndoInfos::Perform(TVDEditVDData &vdData, bool reformat) {
     }
     bool fullReformat = false, needRepagination = false;
     int32_t formattedCount = -1;
+    const detail::TLayoutBeforeEdit layoutBefore(vdData);
     if (!RunRecords(vdData, lists, needFormat, fullReformat, needRepagination, formattedCount)) {
         return false;
     }
     if (lists.Replaced(vdData)) {
         return true; // the editor's items went back to the cell: nothing here to lay out
+    }
+    if (formattedCount < 0 && layoutBefore.LaidOutSince(vdData)) {
+        // A handler of a record's notice laid the document out between the records: the range
+        // found before the run names other draw items, and only a whole layout is sound, as
+        // after an edit.
+        vdData.Format(false, false);
+        needFormat = false;
     }
     if (formattedCount >= 0 && needFormat) {
         // Records changed the document after it was formatted part-way through the run: the

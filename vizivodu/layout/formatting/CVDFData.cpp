@@ -65,6 +65,13 @@ TCustomVDFormattedData::~TCustomVDFormattedData() {
     DrawItems.Clear();
 }
 
+std::weak_ptr<const char> TCustomVDFormattedData::LifeToken() {
+    if (!FLife) {
+        FLife = std::make_shared<const char>('\0');
+    }
+    return FLife;
+}
+
 void TCustomVDFormattedData::ClearTemporal() {
     DrawItems.Clear();
     HasObjectDrawItems = false;

@@ -125,6 +125,11 @@ struct TVDDragDropCaretInfo {
     int32_t X = 0, Y = 0, Height = 0;
     int32_t ItemNo = -1, ItemOffs = 0;
     TCustomVDFormattedData *VDData = nullptr;
+    // VDData's life (SetDragDropCaret takes it): a handler of an event the drag raises may free
+    // the document the caret stands in (a clear frees a table's cells with it).
+    std::weak_ptr<const char> VDDataLife;
+    // VDData while it lives; nullptr when the caret stands nowhere or its document is gone.
+    TCustomVDFormattedData *Document() const { return VDDataLife.expired() ? nullptr : VDData; }
     int32_t RefCount = 0;
     // Whether the caret shows: drawing it outside a paint turns this over and repaints its
     // place, and a paint draws it while it shows (a window shows nothing drawn outside a paint).
@@ -257,6 +262,8 @@ public:
     virtual void DoDrawHyperlink(TCustomVDData *vdData, int32_t itemNo, const rtl::TRect &r);
     virtual void DoVDMouseMove(int32_t) {}
     virtual bool GetForceFieldHighlight() { return false; }
+    // Expires as the document goes: for what keeps it past an application's handler.
+    std::weak_ptr<const char> LifeToken();
     // The drag-and-drop caret of the tree: the absolute root's; nullptr when it keeps none.
     virtual TVDDragDropCaretInfo *GetDragDropCaretInfo();
     virtual void AdjustFocus(int32_t newFocusedItemNo, TCustomVDFormattedData *topLevelVDData,
@@ -734,6 +741,7 @@ private:
     // Removes the draw items of the items after itemNo (and any pending hole).
     void DropDrawItemsAfter(int32_t itemNo);
     std::unique_ptr<TVDFontInfoCache> FOwnFontCache; // a cache made for this document
+    std::shared_ptr<const char> FLife;               // LifeToken's, made on first ask
     // The minimum document width of the last formatting of all items, in device pixels at
     // FMinDocWidthPPI (0: none). A resize of the unchanged document uses it instead of
     // measuring every item again; changing items through the partial reformatting or clearing

@@ -132,6 +132,7 @@ void TCustomVDFormattedData::SetDragDropCaret(int32_t itemNo, int32_t offs) {
         return;
     }
     caret->VDData = this;
+    caret->VDDataLife = LifeToken();
     caret->ItemNo = itemNo;
     caret->ItemOffs = offs;
     int32_t x = 0, top = 0, bottom = 0;
@@ -158,8 +159,8 @@ void TCustomVDFormattedData::SetDragDropCaretTo(int32_t x, int32_t y) {
     if (gfx::TCanvas *canvas = GetCanvas()) {
         DrawDragDropCaret(*canvas, false);
     }
-    if (!inOwner && caret->VDData) {
-        caret->VDData->ShowRectangle(caret->X, caret->Y, 1, caret->Height);
+    if (TCustomVDFormattedData *doc = caret->Document(); !inOwner && doc) {
+        doc->ShowRectangle(caret->X, caret->Y, 1, caret->Height);
     }
 }
 
@@ -171,17 +172,24 @@ void TCustomVDFormattedData::RemoveDragDropCaret() {
 
 void TCustomVDFormattedData::DrawDragDropCaret(gfx::TCanvas &canvas, bool redirected) {
     TVDDragDropCaretInfo *caret = GetDragDropCaretInfo();
-    if (!caret || !caret->VDData) {
+    if (!caret) {
         return;
     }
-    if (caret->VDData != this) {
+    TCustomVDFormattedData *doc = caret->Document();
+    if (!doc) {
+        // A caret in a document gone (a handler cleared the editor) went with its window's
+        // repaint: the next placing draws it anew.
+        caret->Shown = false;
+        return;
+    }
+    if (doc != this) {
         // A paint of this control leaves a caret shown by another control to that one's paint.
         ui::TControl *control = GetParentControl();
         const bool otherWindow =
-            control && control->IsPainting() && caret->VDData->GetParentControl() != control;
+            control && control->IsPainting() && doc->GetParentControl() != control;
         if (!redirected && !otherWindow) {
-            if (gfx::TCanvas *own = caret->VDData->GetCanvas()) {
-                caret->VDData->DrawDragDropCaret(*own, true);
+            if (gfx::TCanvas *own = doc->GetCanvas()) {
+                doc->DrawDragDropCaret(*own, true);
             }
         }
         return;

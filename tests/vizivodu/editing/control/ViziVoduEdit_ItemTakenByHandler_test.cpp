@@ -1,6 +1,7 @@
 // Edits whose item-action handler deletes the paragraph of the item being edited, by the
 // viewer's DeleteParas or DeleteItems: the edit drops what is left of it instead of writing into
 // the freed item, and records nothing.
+#include "tests/vizivodu/ApplicationErrors.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "vizivodu/VDConsistency.h"
 
@@ -141,6 +142,95 @@ TEST(ItemTakenByAHandlerMidEdit, RegressionAnItemTextEditHandlerThatDeletesTheIt
             f.Editor->Format();
             EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
             EXPECT_EQ(rtl::Utf16ToUtf8(f.Doc().GetItemTextW(f.Doc().ItemCount() - 1)), "three");
+        }
+    }
+}
+
+namespace {
+
+// Edits that take several items into one undo record, each item told as it goes.
+struct TItemsTaken {
+    const char *Name;
+    std::function<void(test::TEditorFixture &)> Prepare;
+    std::function<void(test::TEditorFixture &)> Edit;
+};
+
+// "one", an empty line and "end", all items of a numbered list, the caret in the empty line.
+void EmptyListLine(test::TEditorFixture &f) {
+    f.Style.GetListStyles().Add().GetLevels().Add().SetListType(vdlstDecimal);
+    f.Select(0, 1, 2, 4);
+    f.Editor->ApplyListStyle(0, 0, 1, false, false);
+    f.Doc().UndoList->Clear();
+    f.SetCaret(3, 1);
+}
+
+const TItemsTaken ItemsTakenTogether[] = {
+    {"Delete in an empty list line (its marker going with it)", EmptyListLine,
+     [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_DELETE); }},
+    {"undoing an insertion of paragraphs",
+     [](test::TEditorFixture &f) {
+         f.SetCaret(0, 4);
+         f.Editor->InsertText(u"a\r\nb\r\nc");
+     },
+     [](test::TEditorFixture &f) { f.Editor->Undo(); }},
+};
+
+// A handler that reads the document; one that keeps its items lets the edit end as without it.
+struct TReader {
+    const char *Name;
+    std::function<void(test::TEditorFixture &)> Read;
+    bool KeepsItems;
+};
+
+const TReader ReadersOfTheDocument[] = {
+    {"clears", [](test::TEditorFixture &f) { f.Editor->Clear(); }, false},
+    {"formats", [](test::TEditorFixture &f) { f.Editor->Format(); }, true},
+    {"moves the caret", [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_LEFT); },
+     true},
+};
+
+} // namespace
+
+// The items went into the record one by one, each leaving its place empty until the last was
+// told: a handler told of a later one met the empty places through the layout, which still
+// named them (a clear's deselection made a resizer of the caret's item, a formatting or a caret
+// key read the items; UBSan: a member call on a null item). And an undo run laid out the range
+// it had found before its records ran, over the draw items a handler's formatting had made
+// meanwhile ("List index out of bounds").
+TEST(ItemTakenByAHandlerMidEdit, RegressionAHandlerOfALaterItemMeetsTheOthersInPlace) {
+    for (const TItemsTaken &edit : ItemsTakenTogether) {
+        for (const TReader &reader : ReadersOfTheDocument) {
+            for (const int32_t notice : {1, 2}) {
+                SCOPED_TRACE(std::string(edit.Name) + ", the handler " + reader.Name +
+                             " at notice " + std::to_string(notice));
+                const wbtest::TApplicationErrors errors;
+                test::TEditorFixture expected({u"one", u"", u"end"});
+                edit.Prepare(expected);
+                edit.Edit(expected);
+                test::TEditorFixture f({u"one", u"", u"end"});
+                edit.Prepare(f);
+                int32_t told = 0;
+                f.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction action,
+                                             TCustomVDItemInfo &, TVDRawByteString &,
+                                             TCustomVDData &) {
+                    if (action == vdiaMovingToUndoList && ++told == notice) {
+                        reader.Read(f);
+                    }
+                };
+                try {
+                    edit.Edit(f);
+                } catch (const std::exception &e) {
+                    ADD_FAILURE() << "escaped: " << e.what();
+                }
+                f.Editor->OnItemAction = nullptr;
+                EXPECT_GE(told, notice);
+                EXPECT_EQ(errors.Messages, "");
+                f.Editor->Format();
+                EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+                if (reader.KeepsItems) {
+                    EXPECT_EQ(f.Text(), expected.Text());
+                }
+            }
         }
     }
 }
