@@ -1065,6 +1065,12 @@ EDITOR_OPS["enum-caret-hook-clicks-a-cell-as-a-drag-places-its-caret"] = [
 EDITOR_OPS["enum-changing-hook-deletes-a-column-as-a-drag-asks-its-leave"] = [
     ("Click", 0, 15, 4, 4), ("HookOn", 12, 1, 0), ("Drag", 0, 15, 4, 1, 2, 0),
     ("Table", 0, 20, 0, 0, 0)]
+# Found in state 0: an item-action handler that appends a built document with lists as
+# Backspace takes the last list marker to its undo record: the appended markers joined their list
+# after the taken one, which had left it already, so first, and the list counted on from them (the
+# first list item showed 4.). An item joins its list after the nearest listed one.
+EDITOR_OPS["enum-item-action-hook-appends-lists-as-backspace-takes-a-marker"] = [
+    ("Select", 4, 0, 4, 0), ("HookOn", 15, 1, 0), ("Key", 1, 0), ("Build", 6, 0, 2, 0)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # Found in state 0: an item-action handler that deletes paragraphs through the viewer as
@@ -1094,11 +1100,6 @@ EDITOR_OPS_FINDINGS = {
     "enum-rearmed-item-action-hook-types-and-clears-as-delete-joins": [
         ("Select", 4, 0, 4, 3), ("Key", 2, 0), ("HookOn", 15, 1, 2), ("Key", 2, 0), ("Type", 0),
         ("Clear",)],
-    # Found in state 0: an item-action handler that appends a built document with lists as
-    # Backspace takes a list marker: the list items after keep the numbers they had (4. where a
-    # full formatting gives 1.).
-    "enum-item-action-hook-appends-lists-as-backspace-takes-a-marker": [
-        ("Select", 4, 0, 4, 0), ("HookOn", 15, 1, 0), ("Key", 1, 0), ("Build", 6, 0, 2, 0)],
     # Found in state 0 (the final run): the table's selection key or formatting call whose change
     # handler makes the editor read-only and types: the layout differs from a full formatting's,
     # and redoing the group gives another document.
