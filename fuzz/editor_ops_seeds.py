@@ -1071,6 +1071,12 @@ EDITOR_OPS["enum-changing-hook-deletes-a-column-as-a-drag-asks-its-leave"] = [
 # first list item showed 4.). An item joins its list after the nearest listed one.
 EDITOR_OPS["enum-item-action-hook-appends-lists-as-backspace-takes-a-marker"] = [
     ("Select", 4, 0, 4, 0), ("HookOn", 15, 1, 0), ("Key", 1, 0), ("Build", 6, 0, 2, 0)]
+# A list marker set through the viewer on the first paragraph, whose item-action handler applies a
+# list there as the marker is told of: the marker went in before the handler's own, two markers
+# starting one paragraph, which read back otherwise. The place is taken again after the notice,
+# and the marker does not go in where a handler took it.
+EDITOR_OPS["enum-item-action-hook-applies-a-list-as-a-marker-is-set"] = [
+    ("HookOn", 15, 1, 0), ("Build", 7, 0, 0, 0), ("Style", 4, 0, 0)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # Found in state 0: an item-action handler that deletes paragraphs through the viewer as
@@ -1113,10 +1119,6 @@ EDITOR_OPS_FINDINGS = {
     # the document before it back.
     "enum-changing-hook-drags-as-a-text-style-is-applied": [
         ("HookOn", 12, 1, 0), ("Style", 0, 1, 0), ("Drag", 1, 2, 0, 1, 2, 1)],
-    # A list marker's info set through the viewer whose item-action handler applies a list: the
-    # layout of the first line differs from a full formatting's.
-    "enum-item-action-hook-applies-a-list-as-a-marker-is-set": [
-        ("HookOn", 15, 1, 0), ("Build", 7, 0, 0, 0), ("Style", 4, 0, 0)],
     # Found in state 1 (undo off, about 530 of its 610 crashing programs): Backspace frees a list
     # marker unrecorded, and the item-action handler told of its end presses Backspace again; the
     # item's place is empty while the handler runs, and the inner Backspace reads it before it

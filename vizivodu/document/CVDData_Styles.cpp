@@ -616,7 +616,18 @@ int32_t TCustomVDData::SetListMarkerInfo(int32_t itemNo, int32_t listNo, int32_t
     auto marker =
         std::make_unique<TVDMarkerItemInfo>(this, listNo, listLevel, startFrom, useStartFrom);
     TVDRawByteString text;
+    // The place is taken again once the handler told of the marker's going in returns: one that
+    // put a marker at the paragraph's start itself (applying a list there) or moved the paragraph
+    // left the place to another item, and the marker went in before it, two markers in one
+    // paragraph; it does not go in then. At the end it goes after what the handler appended.
+    const TCustomVDItemInfo *start = index < ItemCount() ? GetItem(index) : nullptr;
     marker->Inserting(this, text, true);
+    if (!start) {
+        index = ItemCount();
+    } else if (index >= ItemCount() || GetItem(index) != start ||
+               GetFirstParaItem(index) != index) {
+        return -1;
+    }
     if (index < ItemCount()) {
         TCustomVDItemInfo *first = GetItem(index);
         // The marker takes over the paragraph start (its page break and float clearing
@@ -634,7 +645,13 @@ int32_t TCustomVDData::SetListMarkerInfo(int32_t itemNo, int32_t listNo, int32_t
     TCustomVDItemInfo &added = *marker;
     FItems->InsertObject(index, std::move(text), std::move(marker));
     added.Inserted(this, index);
-    AddMarkerInList(index);
+    // A handler of that notice may have moved the marker, or taken it away.
+    if (index >= ItemCount() || GetItem(index) != &added) {
+        index = GetItemNo(&added);
+    }
+    if (index >= 0) {
+        AddMarkerInList(index);
+    }
     return index;
 }
 

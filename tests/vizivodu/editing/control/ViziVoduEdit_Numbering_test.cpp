@@ -296,3 +296,82 @@ TEST_P(NumberingHandlers, RegressionAnItemAppendedWhileAnotherIsOutOfItsListFoll
 
 INSTANTIATE_TEST_SUITE_P(Cases, NumberingHandlers, ::testing::ValuesIn(OutOfListCases),
                          [](const auto &info) { return wbtest::CaseName(info.param.Name); });
+
+namespace {
+
+// A numbered item put in through the viewer whose item-action handler, told of its going in,
+// changes the document around its place.
+struct TToldPlaceCase {
+    const char *Name;
+    TVDItemAction Told;
+    // The insertion, and what the handler does.
+    std::function<void(TNumbered &)> Insert, Handle;
+};
+
+void ListFirstParagraph(TNumbered &f) {
+    f.Editor->SetListMarkerInfo(0, f.ListNo, 0, 1, 0, false);
+}
+
+void AppendParagraph(TNumbered &f) {
+    f.Doc().AddNL(u"appended", 0, 0);
+}
+
+const TToldPlaceCase ToldPlaceCases[] = {
+    {"a marker set where the handler applies a list", vdiaInserting, ListFirstParagraph,
+     [](TNumbered &f) {
+         f.SetCaret(0, 0);
+         f.Editor->ApplyListStyle(f.ListNo, 0, 1, false, false);
+     }},
+    {"a marker appended as the handler sets one before", vdiaInserted,
+     [](TNumbered &f) {
+         f.Editor->SetListMarkerInfo(-1, f.ListNo, 0, 1, 0, false);
+         f.Doc().AddNL(u"d", 0, -1);
+     },
+     ListFirstParagraph},
+    {"a sequence item added as the handler appends", vdiaInserted,
+     [](TNumbered &f) {
+         f.Doc().AddItem(
+             u"", std::make_unique<TVDSeqItemInfo>(&f.Doc(), u"fig", vdseqDecimal, 0, 1, false));
+     },
+     AppendParagraph},
+    {"a list appended as the handler appends", vdiaInserted,
+     [](TNumbered &f) {
+         TNumbered source;
+         f.Doc().AppendFrom(source.Doc());
+     },
+     AppendParagraph},
+};
+
+class NumberingToldPlaces : public ::testing::TestWithParam<TToldPlaceCase> {};
+
+} // namespace
+
+// The insertion went on at the place it took before the notice: the marker went in before the
+// handler's own at the paragraph's start, or the item joined its list by a number that named
+// another item, and stayed out of it.
+TEST_P(NumberingToldPlaces, RegressionAnItemPutInAsAHandlerMovesItsPlaceKeepsTheListsWhole) {
+    const TToldPlaceCase &c = GetParam();
+    TNumbered f;
+    bool handled = false;
+    f.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction action, TCustomVDItemInfo &item,
+                                 TVDRawByteString &, TCustomVDData &) {
+        if (!handled && action == c.Told &&
+            (dynamic_cast<TVDMarkerItemInfo *>(&item) || dynamic_cast<TVDSeqItemInfo *>(&item))) {
+            handled = true;
+            c.Handle(f);
+        }
+    };
+    c.Insert(f);
+    f.Editor->OnItemAction = nullptr;
+    ASSERT_TRUE(handled);
+    f.Editor->Format();
+    ExpectNumbersFollow(f, f.Numbers());
+    // Every marker starts its paragraph: the document reads back as it is laid out.
+    TNumbered copy;
+    ASSERT_TRUE(test::LoadVDFBytes(copy.Doc(), f.VDFBytes()));
+    copy.Editor->Format();
+    EXPECT_EQ(test::DumpDrawItems(copy.Doc()), test::DumpDrawItems(f.Doc()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NumberingToldPlaces, ::testing::ValuesIn(ToldPlaceCases),
+                         [](const auto &info) { return wbtest::CaseName(info.param.Name); });
