@@ -1077,6 +1077,17 @@ EDITOR_OPS["enum-item-action-hook-appends-lists-as-backspace-takes-a-marker"] = 
 # and the marker does not go in where a handler took it.
 EDITOR_OPS["enum-item-action-hook-applies-a-list-as-a-marker-is-set"] = [
     ("HookOn", 15, 1, 0), ("Build", 7, 0, 0, 0), ("Style", 4, 0, 0)]
+# Found in state 0 (the final run): two rows inserted into the table and filled outside the undo
+# lists, whose change handler makes the editor read-only and types: the program filled the rows
+# all the same, and the table's record and layout of the filling (DoAfterFillingRows) is refused
+# in a read-only editor, so the filling stayed unlaid out (the editor 30 pixels short) and
+# unrecorded (redoing the insertion gave empty rows). The program fills them only while the
+# editor takes changes, as an application respecting its mode does.
+EDITOR_OPS["enum-change-hook-of-two-makes-read-only-and-types-during-a-cell-call"] = [
+    ("HookOn", 4, 1, 1), ("Cell", 0, 16, 0, 0, 208), ("Editor", 0, 1), ("Type", 0)]
+# The same rows, whose caret handler opens the cell and makes the editor read-only.
+EDITOR_OPS["enum-cell-caret-hook-makes-read-only-during-a-cell-call"] = [
+    ("HookOn", 5, 1, 3), ("Cell", 0, 16, 0, 0, 208), ("Editor", 0, 1)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # Found in state 0: an item-action handler that deletes paragraphs through the viewer as
@@ -1106,15 +1117,6 @@ EDITOR_OPS_FINDINGS = {
     "enum-rearmed-item-action-hook-types-and-clears-as-delete-joins": [
         ("Select", 4, 0, 4, 3), ("Key", 2, 0), ("HookOn", 15, 1, 2), ("Key", 2, 0), ("Type", 0),
         ("Clear",)],
-    # Found in state 0 (the final run): the table's selection key or formatting call whose change
-    # handler makes the editor read-only and types: the layout differs from a full formatting's,
-    # and redoing the group gives another document.
-    "enum-change-hook-of-two-makes-read-only-and-types-during-a-cell-call": [
-        ("HookOn", 4, 1, 1), ("Cell", 0, 16, 0, 0, 208), ("Editor", 0, 1), ("Type", 0)],
-    # The same call whose caret handler opens the cell and makes the editor read-only: the
-    # editor's height stays short of a full formatting's.
-    "enum-cell-caret-hook-makes-read-only-during-a-cell-call": [
-        ("HookOn", 5, 1, 3), ("Cell", 0, 16, 0, 0, 208), ("Editor", 0, 1)],
     # A text style applied whose changing handler drags in the document: undoing does not give
     # the document before it back.
     "enum-changing-hook-drags-as-a-text-style-is-applied": [
