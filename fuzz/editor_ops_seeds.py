@@ -1088,6 +1088,13 @@ EDITOR_OPS["enum-change-hook-of-two-makes-read-only-and-types-during-a-cell-call
 # The same rows, whose caret handler opens the cell and makes the editor read-only.
 EDITOR_OPS["enum-cell-caret-hook-makes-read-only-during-a-cell-call"] = [
     ("HookOn", 5, 1, 3), ("Cell", 0, 16, 0, 0, 208), ("Editor", 0, 1)]
+# A text style applied whose changing handler drags from cell (2, 0) to cell (2, 1): the press
+# left the cell's editor open under the cells the move selected, and the style went to the
+# selected cells, each loaded into the table's temporary editor: the open cell gave its empty
+# stand-in and took that back for its text, which undo could not bring back. The table closes
+# the open cell first.
+EDITOR_OPS["enum-changing-hook-drags-as-a-text-style-is-applied"] = [
+    ("HookOn", 12, 1, 0), ("Style", 0, 1, 0), ("Drag", 1, 2, 0, 1, 2, 1)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # Found in state 0: an item-action handler that deletes paragraphs through the viewer as
@@ -1117,10 +1124,6 @@ EDITOR_OPS_FINDINGS = {
     "enum-rearmed-item-action-hook-types-and-clears-as-delete-joins": [
         ("Select", 4, 0, 4, 3), ("Key", 2, 0), ("HookOn", 15, 1, 2), ("Key", 2, 0), ("Type", 0),
         ("Clear",)],
-    # A text style applied whose changing handler drags in the document: undoing does not give
-    # the document before it back.
-    "enum-changing-hook-drags-as-a-text-style-is-applied": [
-        ("HookOn", 12, 1, 0), ("Style", 0, 1, 0), ("Drag", 1, 2, 0, 1, 2, 1)],
     # Found in state 1 (undo off, about 530 of its 610 crashing programs): Backspace frees a list
     # marker unrecorded, and the item-action handler told of its end presses Backspace again; the
     # item's place is empty while the handler runs, and the inner Backspace reads it before it
