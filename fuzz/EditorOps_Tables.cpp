@@ -583,8 +583,11 @@ void TProgram::TableRest(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t c
         const int32_t row = std::min(r + 1, rows);
         FEdits = 2;
         t.InsertRows(row, 2, -1, false);
-        // Only new rows are filled: a read-only editor or a handler may have refused them.
-        if (!Alive(life) || t.GetRowCount() != rows + 2) {
+        // Only new rows are filled: a read-only editor or a handler may have refused them. A
+        // handler of the insertion's report that made the editor read-only leaves them empty
+        // too: the filling would go in unrecorded and unlaid out, as the table's record of it
+        // (DoAfterFillingRows) is refused in a read-only editor.
+        if (!Alive(life) || t.GetRowCount() != rows + 2 || W.Main().GetReadOnly()) {
             break;
         }
         for (int32_t filled = row; filled < row + 2; ++filled) {

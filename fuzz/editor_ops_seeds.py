@@ -1116,6 +1116,36 @@ EDITOR_OPS["enum-rearmed-item-action-hook-types-and-clears-as-delete-joins"] = [
 EDITOR_OPS["rearmed-item-action-hook-formats-as-an-undo-takes-a-paragraph"] = [
     ("Select", 0, 3, 0, 3), ("Insert", 0, 2), hook_on("ItemAction", shape="Rearm"), ("Undo",),
     ("Type", 0), ("Format",)]
+# Found in state 0: an item-action handler that appends a built document with lists as
+# Backspace takes the last list marker to its undo record: the appended markers joined their list
+# after the taken one, which had left it already, so first, and the list counted on from them (the
+# first list item showed 4.). An item joins its list after the nearest listed one.
+EDITOR_OPS["enum-item-action-hook-appends-lists-as-backspace-takes-a-marker"] = [
+    ("Select", 4, 0, 4, 0), ("HookOn", 15, 1, 0), ("Key", 1, 0), ("Build", 6, 0, 2, 0)]
+# A list marker set through the viewer on the first paragraph, whose item-action handler applies a
+# list there as the marker is told of: the marker went in before the handler's own, two markers
+# starting one paragraph, which read back otherwise. The place is taken again after the notice,
+# and the marker does not go in where a handler took it.
+EDITOR_OPS["enum-item-action-hook-applies-a-list-as-a-marker-is-set"] = [
+    ("HookOn", 15, 1, 0), ("Build", 7, 0, 0, 0), ("Style", 4, 0, 0)]
+# Found in state 0 (the final run): two rows inserted into the table and filled outside the undo
+# lists, whose change handler makes the editor read-only and types: the program filled the rows
+# all the same, and the table's record and layout of the filling (DoAfterFillingRows) is refused
+# in a read-only editor, so the filling stayed unlaid out (the editor 30 pixels short) and
+# unrecorded (redoing the insertion gave empty rows). The program fills them only while the
+# editor takes changes, as an application respecting its mode does.
+EDITOR_OPS["enum-change-hook-of-two-makes-read-only-and-types-during-a-cell-call"] = [
+    ("HookOn", 4, 1, 1), ("Cell", 0, 16, 0, 0, 208), ("Editor", 0, 1), ("Type", 0)]
+# The same rows, whose caret handler opens the cell and makes the editor read-only.
+EDITOR_OPS["enum-cell-caret-hook-makes-read-only-during-a-cell-call"] = [
+    ("HookOn", 5, 1, 3), ("Cell", 0, 16, 0, 0, 208), ("Editor", 0, 1)]
+# A text style applied whose changing handler drags from cell (2, 0) to cell (2, 1): the press
+# left the cell's editor open under the cells the move selected, and the style went to the
+# selected cells, each loaded into the table's temporary editor: the open cell gave its empty
+# stand-in and took that back for its text, which undo could not bring back. The table closes
+# the open cell first.
+EDITOR_OPS["enum-changing-hook-drags-as-a-text-style-is-applied"] = [
+    ("HookOn", 12, 1, 0), ("Style", 0, 1, 0), ("Drag", 1, 2, 0, 1, 2, 1)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # Found in state 5 (a cell open): Tab moves to the next cell, and a caret or cell-end handler,
@@ -1149,28 +1179,6 @@ EDITOR_OPS_FINDINGS = {
     "rearmed-item-action-hook-selects-all-as-delete-joins-after-a-marker": [
         ("Select", 2, 3, 2, 3), hook_on("ItemAction", shape="Rearm"), key("Delete"), ("Type", 0),
         ("SelectAll",)],
-    # Found in state 0: an item-action handler that appends a built document with lists as
-    # Backspace takes a list marker: the list items after keep the numbers they had (4. where a
-    # full formatting gives 1.).
-    "enum-item-action-hook-appends-lists-as-backspace-takes-a-marker": [
-        ("Select", 4, 0, 4, 0), ("HookOn", 15, 1, 0), ("Key", 1, 0), ("Build", 6, 0, 2, 0)],
-    # Found in state 0 (the final run): the table's selection key or formatting call whose change
-    # handler makes the editor read-only and types: the layout differs from a full formatting's,
-    # and redoing the group gives another document.
-    "enum-change-hook-of-two-makes-read-only-and-types-during-a-cell-call": [
-        ("HookOn", 4, 1, 1), ("Cell", 0, 16, 0, 0, 208), ("Editor", 0, 1), ("Type", 0)],
-    # The same call whose caret handler opens the cell and makes the editor read-only: the
-    # editor's height stays short of a full formatting's.
-    "enum-cell-caret-hook-makes-read-only-during-a-cell-call": [
-        ("HookOn", 5, 1, 3), ("Cell", 0, 16, 0, 0, 208), ("Editor", 0, 1)],
-    # A text style applied whose changing handler drags in the document: undoing does not give
-    # the document before it back.
-    "enum-changing-hook-drags-as-a-text-style-is-applied": [
-        ("HookOn", 12, 1, 0), ("Style", 0, 1, 0), ("Drag", 1, 2, 0, 1, 2, 1)],
-    # A list marker's info set through the viewer whose item-action handler applies a list: the
-    # layout of the first line differs from a full formatting's.
-    "enum-item-action-hook-applies-a-list-as-a-marker-is-set": [
-        ("HookOn", 15, 1, 0), ("Build", 7, 0, 0, 0), ("Style", 4, 0, 0)],
 }
 
 # One program for each public operation of the editor and the printing component that no other

@@ -81,6 +81,19 @@ bool IsTableCell(TCustomVDData &doc) {
            parent->GetItem(itemNo)->StyleNo == StyleNoTable;
 }
 
+// The item just appended joins its lists where it stands: a handler told of its going in may
+// have appended items after it (the last item is then the handler's, and the item joined no
+// list), or taken it away.
+void ListAppended(TCustomVDData &doc, const TCustomVDItemInfo &added) {
+    int32_t at = doc.ItemCount() - 1;
+    if (at < 0 || doc.GetItem(at) != &added) {
+        at = doc.GetItemNo(&added);
+    }
+    if (at >= 0) {
+        doc.DoOnAddSpecialItem(at);
+    }
+}
+
 } // namespace
 
 void KeepLineInEmptyCell(TCustomVDData &doc) {
@@ -189,8 +202,9 @@ void TCustomVDData::AddItem(const rtl::UnicodeString &text,
     PrepareItemForAdding(*item);
     TVDRawByteString stored =
         StringToItemText(text, item->ItemOptions.Contains(vdioUnicode), GetItemCodePage2(*item));
+    const TCustomVDItemInfo &added = *item;
     AddItemR(std::move(stored), std::move(item), false);
-    DoOnAddSpecialItem(ItemCount() - 1);
+    ListAppended(*this, added);
 }
 
 void TCustomVDData::AddNLRTag(TVDRawByteString s, int32_t styleNo, int32_t paraNo,
@@ -757,8 +771,9 @@ void TCustomVDData::AppendFrom(TCustomVDData &source) {
         if (copy->GetSameAsPrev()) {
             copy->ParaNo = -1;
         }
+        const TCustomVDItemInfo &added = *copy;
         AddItemR(original->ItemText, std::move(copy), true);
-        DoOnAddSpecialItem(ItemCount() - 1);
+        ListAppended(*this, added);
     }
 }
 

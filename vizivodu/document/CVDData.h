@@ -939,7 +939,9 @@ public:
                               int32_t &startFrom, bool &useStartFrom);
     void RecalcMarker(int32_t itemNo, bool allowCreateList);
     void RemoveListMarker(int32_t itemNo);
-    TCustomVDItemInfo *FindPrevItemOfClass(int32_t itemNo, TVDItemClass itemClass);
+    TCustomVDItemInfo *
+    FindPrevItemOfClass(int32_t itemNo, TVDItemClass itemClass,
+                        const std::function<bool(const TCustomVDItemInfo &)> &accept = nullptr);
     TCustomVDItemInfo *FindPrevMarkerItem(int32_t itemNo);
     TCustomVDItemInfo *FindPrevSeqItem(int32_t itemNo);
     // Scanning the marker list from its end down to startIndex + 1: the first index whose
@@ -992,8 +994,6 @@ private:
     void AddCarriedCheckpoint(const TVDCPInfo &carried);
     bool EnumLevel(const TVDEnumItemsProc &proc, int32_t &userData1,
                    const rtl::UnicodeString &userData2);
-    TCustomVDItemInfo *FindPrevItemOfClassInside(TCustomVDData &data, int32_t fromItemNo,
-                                                 TVDItemClass itemClass);
     void MarkStyleDependencies(TVDDeleteUnusedStylesData &data);
 };
 

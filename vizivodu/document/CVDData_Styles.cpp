@@ -470,10 +470,20 @@ void TCustomVDData::AddMarkerInList(int32_t itemNo) {
     if (!list) {
         return;
     }
-    auto *prev = static_cast<TVDMarkerItemInfo *>(FindPrevMarkerItem(itemNo - 1));
+    // The marker joins after the nearest listed one: a marker that already left the list stays
+    // in the items while the handlers told of its move to the undo list run, and one appended
+    // raw never joined; after either, the new marker went to the list's start and the markers
+    // after it counted on from its number.
+    const int32_t count = list->Count();
+    auto *prev =
+        count == 0
+            ? nullptr
+            : static_cast<TVDMarkerItemInfo *>(FindPrevItemOfClass(
+                  itemNo - 1, &TVDMarkerItemInfo::ClassInfo, [list](const TCustomVDItemInfo &m) {
+                      return list->IndexOf(static_cast<const TVDMarkerItemInfo *>(&m)) >= 0;
+                  }));
     // The list is in document order: a marker after the last one listed is not in it yet and
     // needs no search (searching for each marker made reading a long list quadratic).
-    const int32_t count = list->Count();
     const bool appended = count == 0 || (prev && list->Get(count - 1) == prev);
     if (!appended && list->IndexOf(marker) >= 0) {
         return;
@@ -511,7 +521,10 @@ void TCustomVDData::AddSeqInList(int32_t itemNo) {
     if (!list || list->IndexOf(seq) >= 0) {
         return;
     }
-    auto *prev = static_cast<TVDSeqItemInfo *>(FindPrevSeqItem(itemNo - 1));
+    // As with markers, after the nearest listed one.
+    auto *prev = static_cast<TVDSeqItemInfo *>(
+        FindPrevItemOfClass(itemNo - 1, &TVDSeqItemInfo::ClassInfo,
+                            [list](const TCustomVDItemInfo &s) { return list->IndexOf(&s) >= 0; }));
     const int32_t index = list->InsertAfter(seq, prev);
     list->RecalcCounters(index, GetVDStyle(), false);
 }
@@ -603,7 +616,18 @@ int32_t TCustomVDData::SetListMarkerInfo(int32_t itemNo, int32_t listNo, int32_t
     auto marker =
         std::make_unique<TVDMarkerItemInfo>(this, listNo, listLevel, startFrom, useStartFrom);
     TVDRawByteString text;
+    // The place is taken again once the handler told of the marker's going in returns: one that
+    // put a marker at the paragraph's start itself (applying a list there) or moved the paragraph
+    // left the place to another item, and the marker went in before it, two markers in one
+    // paragraph; it does not go in then. At the end it goes after what the handler appended.
+    const TCustomVDItemInfo *start = index < ItemCount() ? GetItem(index) : nullptr;
     marker->Inserting(this, text, true);
+    if (!start) {
+        index = ItemCount();
+    } else if (index >= ItemCount() || GetItem(index) != start ||
+               GetFirstParaItem(index) != index) {
+        return -1;
+    }
     if (index < ItemCount()) {
         TCustomVDItemInfo *first = GetItem(index);
         // The marker takes over the paragraph start (its page break and float clearing
@@ -621,7 +645,13 @@ int32_t TCustomVDData::SetListMarkerInfo(int32_t itemNo, int32_t listNo, int32_t
     TCustomVDItemInfo &added = *marker;
     FItems->InsertObject(index, std::move(text), std::move(marker));
     added.Inserted(this, index);
-    AddMarkerInList(index);
+    // A handler of that notice may have moved the marker, or taken it away.
+    if (index >= ItemCount() || GetItem(index) != &added) {
+        index = GetItemNo(&added);
+    }
+    if (index >= 0) {
+        AddMarkerInList(index);
+    }
     return index;
 }
 
@@ -663,67 +693,6 @@ void TCustomVDData::RemoveListMarker(int32_t itemNo) {
         GetItem(first + 1)->AssignParaProperties(*marker);
     }
     DeleteItems(first, 1);
-}
-
-TCustomVDItemInfo *TCustomVDData::FindPrevItemOfClassInside(TCustomVDData &data, int32_t fromItemNo,
-                                                            TVDItemClass itemClass) {
-    for (int32_t i = std::min(fromItemNo, data.ItemCount() - 1); i >= 0; --i) {
-        TCustomVDItemInfo *item = data.GetItem(i);
-        if (item->GetClass()->InheritsFrom(itemClass)) {
-            return item;
-        }
-        std::unique_ptr<TVDStoreSubVDData> state;
-        std::vector<TCustomVDData *> subs;
-        // An open cell's items are its editor's.
-        for (TCustomVDData *sub = item->GetSubVDData(state, vddFirst); sub;
-             sub = item->GetSubVDData(state, vddNext)) {
-            subs.push_back(sub->GetVDData());
-        }
-        for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
-            if (TCustomVDItemInfo *found =
-                    FindPrevItemOfClassInside(**it, (*it)->ItemCount() - 1, itemClass)) {
-                return found;
-            }
-        }
-    }
-    return nullptr;
-}
-
-TCustomVDItemInfo *TCustomVDData::FindPrevItemOfClass(int32_t itemNo, TVDItemClass itemClass) {
-    if (TCustomVDItemInfo *found = FindPrevItemOfClassInside(*this, itemNo, itemClass)) {
-        return found;
-    }
-    int32_t parentItemNo = -1;
-    std::unique_ptr<TVDStoreSubVDData> location;
-    GetParentInfo(parentItemNo, location);
-    TCustomVDData *parent = GetAbsoluteParentData();
-    if (!parent || parentItemNo < 0) {
-        return nullptr;
-    }
-    // The document that holds the containing item now: an open cell's items are its editor's.
-    TCustomVDData *source = parent->GetSourceVDData()->GetVDData();
-    // The containing item's documents before this one (the earlier cells of a table) come
-    // first: a marker in a later cell follows the markers of the earlier cells.
-    if (location && parentItemNo < source->ItemCount()) {
-        TCustomVDItemInfo &container = *source->GetItem(parentItemNo);
-        for (TCustomVDData *sub = container.GetSubVDData(location, vddPrev); sub;
-             sub = container.GetSubVDData(location, vddPrev)) {
-            TCustomVDData &items = *sub->GetVDData();
-            if (TCustomVDItemInfo *found =
-                    FindPrevItemOfClassInside(items, items.ItemCount() - 1, itemClass)) {
-                return found;
-            }
-        }
-    }
-    return source->FindPrevItemOfClass(parentItemNo - 1, itemClass);
-}
-
-TCustomVDItemInfo *TCustomVDData::FindPrevMarkerItem(int32_t itemNo) {
-    return FindPrevItemOfClass(itemNo, &TVDMarkerItemInfo::ClassInfo);
-}
-
-TCustomVDItemInfo *TCustomVDData::FindPrevSeqItem(int32_t itemNo) {
-    return FindPrevItemOfClass(itemNo, &TVDSeqItemInfo::ClassInfo);
 }
 
 int32_t TCustomVDData::GetLastMarkerIndexOfLists(int32_t startIndex,

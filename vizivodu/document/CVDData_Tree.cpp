@@ -10,6 +10,11 @@
 
 #include "platform/gfx/Graphic.h"
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace vizivodu {
 
 // ---- The tree ----
@@ -420,6 +425,78 @@ rtl::UnicodeString TCustomVDData::GetItemHint(TCustomVDData &vdData, int32_t ite
     }
     const rtl::UnicodeString &hint = vdData.GetItem(itemNo)->Hint;
     return hint.empty() ? upperHint : hint;
+}
+
+// ---- Items before, in document order ----
+
+namespace {
+
+// The last item of the class in data up to fromItemNo, the cells of its tables searched from
+// their last; accept, when given, passes over the items it refuses.
+TCustomVDItemInfo *
+FindPrevOfClassInside(TCustomVDData &data, int32_t fromItemNo, TVDItemClass itemClass,
+                      const std::function<bool(const TCustomVDItemInfo &)> &accept) {
+    for (int32_t i = std::min(fromItemNo, data.ItemCount() - 1); i >= 0; --i) {
+        TCustomVDItemInfo *item = data.GetItem(i);
+        if (item->GetClass()->InheritsFrom(itemClass) && (!accept || accept(*item))) {
+            return item;
+        }
+        std::unique_ptr<TVDStoreSubVDData> state;
+        std::vector<TCustomVDData *> subs;
+        // An open cell's items are its editor's.
+        for (TCustomVDData *sub = item->GetSubVDData(state, vddFirst); sub;
+             sub = item->GetSubVDData(state, vddNext)) {
+            subs.push_back(sub->GetVDData());
+        }
+        for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+            if (TCustomVDItemInfo *found =
+                    FindPrevOfClassInside(**it, (*it)->ItemCount() - 1, itemClass, accept)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TCustomVDItemInfo *
+TCustomVDData::FindPrevItemOfClass(int32_t itemNo, TVDItemClass itemClass,
+                                   const std::function<bool(const TCustomVDItemInfo &)> &accept) {
+    if (TCustomVDItemInfo *found = FindPrevOfClassInside(*this, itemNo, itemClass, accept)) {
+        return found;
+    }
+    int32_t parentItemNo = -1;
+    std::unique_ptr<TVDStoreSubVDData> location;
+    GetParentInfo(parentItemNo, location);
+    TCustomVDData *parent = GetAbsoluteParentData();
+    if (!parent || parentItemNo < 0) {
+        return nullptr;
+    }
+    // The document that holds the containing item now: an open cell's items are its editor's.
+    TCustomVDData *source = parent->GetSourceVDData()->GetVDData();
+    // The containing item's documents before this one (the earlier cells of a table) come
+    // first: a marker in a later cell follows the markers of the earlier cells.
+    if (location && parentItemNo < source->ItemCount()) {
+        TCustomVDItemInfo &container = *source->GetItem(parentItemNo);
+        for (TCustomVDData *sub = container.GetSubVDData(location, vddPrev); sub;
+             sub = container.GetSubVDData(location, vddPrev)) {
+            TCustomVDData &items = *sub->GetVDData();
+            if (TCustomVDItemInfo *found =
+                    FindPrevOfClassInside(items, items.ItemCount() - 1, itemClass, accept)) {
+                return found;
+            }
+        }
+    }
+    return source->FindPrevItemOfClass(parentItemNo - 1, itemClass, accept);
+}
+
+TCustomVDItemInfo *TCustomVDData::FindPrevMarkerItem(int32_t itemNo) {
+    return FindPrevItemOfClass(itemNo, &TVDMarkerItemInfo::ClassInfo);
+}
+
+TCustomVDItemInfo *TCustomVDData::FindPrevSeqItem(int32_t itemNo) {
+    return FindPrevItemOfClass(itemNo, &TVDSeqItemInfo::ClassInfo);
 }
 
 } // namespace vizivodu

@@ -168,6 +168,13 @@ void TVDTableItemInfo::ApplyStyleConversionToSubVDDatas(int32_t userData, bool s
 
 bool TVDTableItemInfo::EditCellsInTemporalEditor(
     bool selectedOnly, bool renumbers, const std::function<void(TVDTableTemporalEditor &)> &edit) {
+    // A cell open in its editor lends that editor its items: loaded, the cell would give the
+    // command an empty document, and take that back in place of its own. The editor closes
+    // first (a handler of the command's OnChanging that dragged into the table left the cell it
+    // pressed open under the cells it selected).
+    if (!CloseInplaceEditorKeepingGrid(*this)) {
+        return false;
+    }
     std::unique_ptr<TVDTableTemporalEditor> editor = CreateTemporalEditor();
     TVDEditVDData &doc = editor->GetEditVDData();
     TVDUndoMultiCellsModify *record = nullptr;

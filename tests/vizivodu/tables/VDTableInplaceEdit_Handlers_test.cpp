@@ -871,3 +871,79 @@ INSTANTIATE_TEST_SUITE_P(Events, TEventOfAClosedCellsEditor,
                          [](const ::testing::TestParamInfo<int> &info) {
                              return std::string(ForwardedEvents[info.param].Name);
                          });
+
+namespace {
+
+// The editor's commands that the selected cells take, each run in the table's own temporary
+// editor cell by cell.
+const struct {
+    const char *Name;
+    std::function<void(TViziVoduEdit &)> Run;
+} SelectedCellCommands[] = {
+    {"ApplyTextStyle", [](TViziVoduEdit &e) { e.ApplyTextStyle(1); }},
+    {"ApplyParaStyle", [](TViziVoduEdit &e) { e.ApplyParaStyle(1); }},
+    {"ApplyListStyle", [](TViziVoduEdit &e) { e.ApplyListStyle(0, 0, 1, false, false); }},
+};
+
+struct TCommandAfterADragIntoTheTable : test::TInplaceEditing, ::testing::WithParamInterface<int> {
+    // The cells' texts, without the list markers a list command puts in.
+    std::string Texts() {
+        std::string out;
+        for (int32_t r = 0; r < Table->GetRowCount(); ++r) {
+            for (int32_t c = 0; c < Table->GetColCount(); ++c) {
+                TCustomVDData &cell = *Table->GetCells(r, c)->GetVDData();
+                out += ' ';
+                for (int32_t i = 0; i < cell.ItemCount(); ++i) {
+                    out += cell.GetItem(i)->IsText() ? rtl::Utf16ToUtf8(cell.GetItemText(i)) : "";
+                }
+            }
+        }
+        return out;
+    }
+    // Pressed in cell (0, 0), moved over cell (0, 1) and released there.
+    void DragAcrossTheFirstRow() {
+        const rtl::TPoint from = CellPoint(0, 0), to = CellPoint(0, 1);
+        Send(*F.Editor, ui::WM_LBUTTONDOWN, from.X, from.Y, Time, ui::MK_LBUTTON);
+        // The press opened the cell, whose editor holds the mouse.
+        const auto toHolder = [&](uint32_t msg, rtl::TPoint p, ui::WPARAM keys) {
+            TVDTableInplaceEdit *e = Editor();
+            ui::TControl &holder = e ? static_cast<ui::TControl &>(*e) : *F.Editor;
+            const gfx::TPoint c = holder.ScreenToClient(F.Editor->ClientToScreen(p));
+            Send(holder, msg, c.X, c.Y, Time, keys);
+        };
+        toHolder(ui::WM_MOUSEMOVE, {(from.X + to.X) / 2, from.Y}, ui::MK_LBUTTON);
+        toHolder(ui::WM_MOUSEMOVE, to, ui::MK_LBUTTON);
+        toHolder(ui::WM_LBUTTONUP, to, 0);
+    }
+};
+
+} // namespace
+
+// The command's OnChanging handler drags across the first row: the press opened cell (0, 0),
+// whose editor stays open under the cells the move selected until the message loop runs. The
+// command gave the open cell's empty stand-in document to the temporary editor and took that
+// back in place of the cell's text: "00" was lost, and undoing left the cell empty.
+TEST_P(TCommandAfterADragIntoTheTable, RegressionKeepsTheOpenCellsText) {
+    const auto &command = SelectedCellCommands[GetParam()];
+    const std::string before = F.VDFBytes();
+    bool dragged = false;
+    F.Editor->OnChanging = [&](TCustomViziVoduEdit *, bool &) {
+        if (!std::exchange(dragged, true)) {
+            DragAcrossTheFirstRow();
+        }
+    };
+    command.Run(*F.Editor);
+    Settle();
+    F.Editor->OnChanging = nullptr;
+    ASSERT_TRUE(dragged);
+    EXPECT_EQ(Texts(), " 00 01 10 11");
+    EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
+    UndoAll();
+    EXPECT_EQ(F.VDFBytes(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, TCommandAfterADragIntoTheTable,
+                         ::testing::Range(0, int(std::size(SelectedCellCommands))),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(SelectedCellCommands[info.param].Name);
+                         });

@@ -221,3 +221,157 @@ TEST_P(NumberingSetters, RenumberWhatFollows) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NumberingSetters, ::testing::ValuesIn(NumberingSetterCases),
                          [](const auto &info) { return wbtest::CaseName(info.param.Name); });
+
+namespace {
+
+// A numbered item standing in the items out of its list while an application's item-action
+// handler runs: the marker or sequence item Backspace takes has left its list before it is told
+// of its move to the undo record, and one an edit or an undo puts in joins its list after it is
+// told of its going in. The handler appends an item of the same numbering through the viewer.
+struct TOutOfListCase {
+    const char *Name;
+    TVDItemAction Told;
+    // The item told of is a list marker (else a sequence item).
+    bool Marker;
+    // Before the handler is set, and the edit it runs in.
+    std::function<void(TNumbered &)> Prepare, Edit;
+};
+
+void BackspaceAtLastListItem(TNumbered &f) {
+    f.SetCaret(test::ItemWithText(f.Doc(), u"c"), 0);
+    f.Editor->KeyPressForTesting(ui::VK_BACK);
+}
+
+// The caret after the last item, the sequence item of "c".
+void CaretAtEnd(TNumbered &f) {
+    f.SetCaret(f.Doc().ItemCount() - 1, 1);
+}
+
+const TOutOfListCase OutOfListCases[] = {
+    {"Backspace takes the last marker", vdiaMovingToUndoList, true, nullptr,
+     BackspaceAtLastListItem},
+    {"Backspace takes the last sequence item", vdiaMovingToUndoList, false, CaretAtEnd,
+     [](TNumbered &f) { f.Editor->KeyPressForTesting(ui::VK_BACK); }},
+    {"Enter copies the last marker", vdiaInserted, true, CaretAtEnd,
+     [](TNumbered &f) { f.Editor->KeyPressForTesting(ui::VK_RETURN); }},
+    {"an undo gives the last marker back", vdiaInserted, true, BackspaceAtLastListItem,
+     [](TNumbered &f) { f.Editor->Undo(); }},
+};
+
+class NumberingHandlers : public ::testing::TestWithParam<TOutOfListCase> {};
+
+} // namespace
+
+// The appended item followed the item out of its list, which no list holds: it went first in its
+// list, and the numbers after it counted on from it (the first list item showed 4.).
+TEST_P(NumberingHandlers, RegressionAnItemAppendedWhileAnotherIsOutOfItsListFollowsTheListed) {
+    const TOutOfListCase &c = GetParam();
+    TNumbered f;
+    if (c.Prepare) {
+        c.Prepare(f);
+    }
+    bool appended = false;
+    f.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction action, TCustomVDItemInfo &item,
+                                 TVDRawByteString &, TCustomVDData &) {
+        const bool marker = dynamic_cast<TVDMarkerItemInfo *>(&item) != nullptr;
+        const bool seq = dynamic_cast<TVDSeqItemInfo *>(&item) != nullptr;
+        if (appended || action != c.Told || !(c.Marker ? marker : seq)) {
+            return;
+        }
+        appended = true;
+        if (c.Marker) {
+            f.Editor->SetListMarkerInfo(-1, f.ListNo, 0, 1, 0, false);
+            f.Doc().AddNL(u"d", 0, -1);
+        } else {
+            f.Doc().AddItem(
+                u"", std::make_unique<TVDSeqItemInfo>(&f.Doc(), u"fig", vdseqDecimal, 0, 1, false));
+        }
+        f.Editor->Format();
+    };
+    c.Edit(f);
+    f.Editor->OnItemAction = nullptr;
+    ASSERT_TRUE(appended);
+    ExpectNumbersFollow(f, f.Numbers());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NumberingHandlers, ::testing::ValuesIn(OutOfListCases),
+                         [](const auto &info) { return wbtest::CaseName(info.param.Name); });
+
+namespace {
+
+// A numbered item put in through the viewer whose item-action handler, told of its going in,
+// changes the document around its place.
+struct TToldPlaceCase {
+    const char *Name;
+    TVDItemAction Told;
+    // The insertion, and what the handler does.
+    std::function<void(TNumbered &)> Insert, Handle;
+};
+
+void ListFirstParagraph(TNumbered &f) {
+    f.Editor->SetListMarkerInfo(0, f.ListNo, 0, 1, 0, false);
+}
+
+void AppendParagraph(TNumbered &f) {
+    f.Doc().AddNL(u"appended", 0, 0);
+}
+
+const TToldPlaceCase ToldPlaceCases[] = {
+    {"a marker set where the handler applies a list", vdiaInserting, ListFirstParagraph,
+     [](TNumbered &f) {
+         f.SetCaret(0, 0);
+         f.Editor->ApplyListStyle(f.ListNo, 0, 1, false, false);
+     }},
+    {"a marker appended as the handler sets one before", vdiaInserted,
+     [](TNumbered &f) {
+         f.Editor->SetListMarkerInfo(-1, f.ListNo, 0, 1, 0, false);
+         f.Doc().AddNL(u"d", 0, -1);
+     },
+     ListFirstParagraph},
+    {"a sequence item added as the handler appends", vdiaInserted,
+     [](TNumbered &f) {
+         f.Doc().AddItem(
+             u"", std::make_unique<TVDSeqItemInfo>(&f.Doc(), u"fig", vdseqDecimal, 0, 1, false));
+     },
+     AppendParagraph},
+    {"a list appended as the handler appends", vdiaInserted,
+     [](TNumbered &f) {
+         TNumbered source;
+         f.Doc().AppendFrom(source.Doc());
+     },
+     AppendParagraph},
+};
+
+class NumberingToldPlaces : public ::testing::TestWithParam<TToldPlaceCase> {};
+
+} // namespace
+
+// The insertion went on at the place it took before the notice: the marker went in before the
+// handler's own at the paragraph's start, or the item joined its list by a number that named
+// another item, and stayed out of it.
+TEST_P(NumberingToldPlaces, RegressionAnItemPutInAsAHandlerMovesItsPlaceKeepsTheListsWhole) {
+    const TToldPlaceCase &c = GetParam();
+    TNumbered f;
+    bool handled = false;
+    f.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction action, TCustomVDItemInfo &item,
+                                 TVDRawByteString &, TCustomVDData &) {
+        if (!handled && action == c.Told &&
+            (dynamic_cast<TVDMarkerItemInfo *>(&item) || dynamic_cast<TVDSeqItemInfo *>(&item))) {
+            handled = true;
+            c.Handle(f);
+        }
+    };
+    c.Insert(f);
+    f.Editor->OnItemAction = nullptr;
+    ASSERT_TRUE(handled);
+    f.Editor->Format();
+    ExpectNumbersFollow(f, f.Numbers());
+    // Every marker starts its paragraph: the document reads back as it is laid out.
+    TNumbered copy;
+    ASSERT_TRUE(test::LoadVDFBytes(copy.Doc(), f.VDFBytes()));
+    copy.Editor->Format();
+    EXPECT_EQ(test::DumpDrawItems(copy.Doc()), test::DumpDrawItems(f.Doc()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NumberingToldPlaces, ::testing::ValuesIn(ToldPlaceCases),
+                         [](const auto &info) { return wbtest::CaseName(info.param.Name); });
