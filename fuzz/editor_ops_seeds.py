@@ -1065,13 +1065,14 @@ EDITOR_OPS["enum-caret-hook-clicks-a-cell-as-a-drag-places-its-caret"] = [
 EDITOR_OPS["enum-changing-hook-deletes-a-column-as-a-drag-asks-its-leave"] = [
     ("Click", 0, 15, 4, 4), ("HookOn", 12, 1, 0), ("Drag", 0, 15, 4, 1, 2, 0),
     ("Table", 0, 20, 0, 0, 0)]
+# Found in state 0: an item-action handler that deleted paragraphs through the viewer as
+# Backspace took a list marker to its undo record: the edit stopped (items were taken), and the
+# marker, which had left its list as it began to move, stayed in the document in no marker list.
+# The items whose move began and that still stand go back to their lists when the edit stops.
+EDITOR_OPS["enum-item-action-hook-deletes-paras-as-backspace-takes-a-marker"] = [
+    ("Select", 4, 0, 4, 0), ("HookOn", 15, 1, 0), ("Key", 1, 0), ("Build", 3, 0, 1, 0)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
-    # Found in state 0: an item-action handler that deletes paragraphs through the viewer as
-    # Backspace takes a list marker to its undo record: the edit stops (items were taken), and the
-    # marker, which had left its list as it moved, stays in the document in no marker list.
-    "enum-item-action-hook-deletes-paras-as-backspace-takes-a-marker": [
-        ("Select", 4, 0, 4, 0), ("HookOn", 15, 1, 0), ("Key", 1, 0), ("Build", 3, 0, 1, 0)],
     # Found in state 0: the viewer's DeleteParas tells of each item's end before it lays the rest
     # out again; an item-action handler that selects everything there reads draw items that
     # name the deleted items ("List index out of bounds").
