@@ -1065,6 +1065,16 @@ EDITOR_OPS["enum-caret-hook-clicks-a-cell-as-a-drag-places-its-caret"] = [
 EDITOR_OPS["enum-changing-hook-deletes-a-column-as-a-drag-asks-its-leave"] = [
     ("Click", 0, 15, 4, 4), ("HookOn", 12, 1, 0), ("Drag", 0, 15, 4, 1, 2, 0),
     ("Table", 0, 20, 0, 0, 0)]
+# Found in state 0 (about 120 of its 130 crashing programs): the viewer's DeleteParas told of
+# each item's end before it laid the rest out again; an item-action handler that selected
+# everything there read draw items that named the deleted items, and one that pressed Enter and
+# cleared left the deletion laying out a range of a layout the handler had replaced ("List index
+# out of bounds"). DeleteParas now lays the rest out before it tells; the viewer's other
+# deletions drop a layout that names their items before they tell, as the clear does.
+EDITOR_OPS["enum-item-action-hook-selects-all-as-delete-paras-frees-items"] = [
+    ("HookOn", 15, 1, 0), ("Build", 3, 0, 1, 0), ("SelectAll",)]
+EDITOR_OPS["enum-item-action-hook-of-two-deletes-paras-as-a-clear-tells"] = [
+    ("HookOn", 15, 1, 1), ("Build", 3, 0, 1, 0), ("Key", 0, 0), ("Clear",)]
 # Found in state 0: an item-action handler that deleted paragraphs through the viewer as
 # Backspace took a list marker to its undo record: the edit stopped (items were taken), and the
 # marker, which had left its list as it began to move, stayed in the document in no marker list.
@@ -1073,16 +1083,6 @@ EDITOR_OPS["enum-item-action-hook-deletes-paras-as-backspace-takes-a-marker"] = 
     ("Select", 4, 0, 4, 0), ("HookOn", 15, 1, 0), ("Key", 1, 0), ("Build", 3, 0, 1, 0)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
-    # Found in state 0: the viewer's DeleteParas tells of each item's end before it lays the rest
-    # out again; an item-action handler that selects everything there reads draw items that
-    # name the deleted items ("List index out of bounds").
-    "enum-item-action-hook-selects-all-as-delete-paras-frees-items": [
-        ("HookOn", 15, 1, 0), ("Build", 3, 0, 1, 0), ("SelectAll",)],
-    # Found in state 0: an item-action handler that deletes paragraphs and presses Enter as a
-    # clear tells of the items' ends: the deletion lays out a range of the layout the handler's
-    # Enter made over a document the clear is emptying ("List index out of bounds").
-    "enum-item-action-hook-of-two-deletes-paras-as-a-clear-tells": [
-        ("HookOn", 15, 1, 1), ("Build", 3, 0, 1, 0), ("Key", 0, 0), ("Clear",)],
     # Found in state 0: a caret handler of two operations that types and clears as a move drag
     # places its caret: the drag's overlay drew with a document the clear had freed (UBSan: a
     # member call on freed memory).
