@@ -1146,6 +1146,22 @@ EDITOR_OPS["enum-cell-caret-hook-makes-read-only-during-a-cell-call"] = [
 # the open cell first.
 EDITOR_OPS["enum-changing-hook-drags-as-a-text-style-is-applied"] = [
     ("HookOn", 12, 1, 0), ("Style", 0, 1, 0), ("Drag", 1, 2, 0, 1, 2, 1)]
+# Found in state 0 (about 120 of its 130 crashing programs): the viewer's DeleteParas told of
+# each item's end before it laid the rest out again; an item-action handler that selected
+# everything there read draw items that named the deleted items, and one that pressed Enter and
+# cleared left the deletion laying out a range of a layout the handler had replaced ("List index
+# out of bounds"). DeleteParas now lays the rest out before it tells; the viewer's other
+# deletions drop a layout that names their items before they tell, as the clear does.
+EDITOR_OPS["enum-item-action-hook-selects-all-as-delete-paras-frees-items"] = [
+    ("HookOn", 15, 1, 0), ("Build", 3, 0, 1, 0), ("SelectAll",)]
+EDITOR_OPS["enum-item-action-hook-of-two-deletes-paras-as-a-clear-tells"] = [
+    ("HookOn", 15, 1, 1), ("Build", 3, 0, 1, 0), ("Key", 0, 0), ("Clear",)]
+# Found in state 0: an item-action handler that deleted paragraphs through the viewer as
+# Backspace took a list marker to its undo record: the edit stopped (items were taken), and the
+# marker, which had left its list as it began to move, stayed in the document in no marker list.
+# The items whose move began and that still stand go back to their lists when the edit stops.
+EDITOR_OPS["enum-item-action-hook-deletes-paras-as-backspace-takes-a-marker"] = [
+    ("Select", 4, 0, 4, 0), ("HookOn", 15, 1, 0), ("Key", 1, 0), ("Build", 3, 0, 1, 0)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # Found in state 5 (a cell open): Tab moves to the next cell, and a caret or cell-end handler,
@@ -1156,21 +1172,6 @@ EDITOR_OPS_FINDINGS = {
     "enum-rearmed-caret-hook-undoes-as-tab-moves-to-the-next-cell": [
         ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("HookOn", 5, 1, 2), ("Key", 3, 0), ("Undo",),
         ("Undo",)],
-    # Found in state 0: an item-action handler that deletes paragraphs through the viewer as
-    # Backspace takes a list marker to its undo record: the edit stops (items were taken), and the
-    # marker, which had left its list as it moved, stays in the document in no marker list.
-    "enum-item-action-hook-deletes-paras-as-backspace-takes-a-marker": [
-        ("Select", 4, 0, 4, 0), ("HookOn", 15, 1, 0), ("Key", 1, 0), ("Build", 3, 0, 1, 0)],
-    # Found in state 0: the viewer's DeleteParas tells of each item's end before it lays the rest
-    # out again; an item-action handler that selects everything there reads draw items that
-    # name the deleted items ("List index out of bounds").
-    "enum-item-action-hook-selects-all-as-delete-paras-frees-items": [
-        ("HookOn", 15, 1, 0), ("Build", 3, 0, 1, 0), ("SelectAll",)],
-    # Found in state 0: an item-action handler that deletes paragraphs and presses Enter as a
-    # clear tells of the items' ends: the deletion lays out a range of the layout the handler's
-    # Enter made over a document the clear is emptying ("List index out of bounds").
-    "enum-item-action-hook-of-two-deletes-paras-as-a-clear-tells": [
-        ("HookOn", 15, 1, 1), ("Build", 3, 0, 1, 0), ("Key", 0, 0), ("Clear",)],
     # Found with the family of the handlers told of a later item of a deletion: Delete at the
     # end of a paragraph whose next one starts with a list marker takes the marker and then joins
     # the two texts; an item-action handler, hooked again, that selects everything as the join

@@ -5,6 +5,7 @@
 
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/document/CVDData_Helpers.h"
+#include "vizivodu/document/VDItemEnds.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Bullet.h"
 #include "vizivodu/document/VDItem_Control.h"
@@ -41,9 +42,10 @@ std::function<void()> &SystemBeepHandler() {
     return handler;
 }
 
-// Items first .. first + count - 1 leave doc whole before any item's end is told, then each is
-// told of and freed: a handler of the item actions meets the document without them, not with
-// holes where they stood, and may read, lay out, add to or clear it.
+// Items first .. first + count - 1 leave doc whole, their checkpoints leave its chain, before
+// any item's end is told; then each is told of and freed: a handler of the item actions meets the
+// document without them, not with holes where they stood, and may read, lay out, add to or clear
+// it. A deletion held (TVDItemEndsHeld) leaves the telling to its holder.
 void RemoveThenTell(TCustomVDData &doc, int32_t first, int32_t count, bool clearing) {
     if (count <= 0) {
         return;
@@ -51,20 +53,24 @@ void RemoveThenTell(TCustomVDData &doc, int32_t first, int32_t count, bool clear
     for (int32_t i = first; i < first + count; ++i) {
         if (TCustomVDItemInfo *inside = doc.GetItem(i)) {
             LeaveListsInside(*inside, clearing);
+            if (inside->Checkpoint) {
+                doc.UnlinkCheckpoint(*inside->Checkpoint, false);
+            }
         }
     }
+    TVDItemEnds own(doc, clearing);
+    TVDItemEnds *held = clearing ? nullptr : TVDItemEndsHeld::Of(doc);
+    TVDItemEnds &ends = held ? *held : own;
     std::vector<std::unique_ptr<TCustomVDItemInfo>> items;
     for (int32_t i = first; i < first + count; ++i) {
         items.push_back(doc.GetItems().ReleaseObject(i));
     }
     doc.GetItems().Delete(first, count);
     for (size_t k = 0; k < items.size(); ++k) {
-        if (std::unique_ptr<TCustomVDItemInfo> &item = items[k]) {
-            TVDRawByteString text = item->ItemText;
-            doc.ItemAction(vdiaDestroying, *item, text, doc);
-            doc.ControlAction(&doc, vdcaDestroy, first + static_cast<int32_t>(k), *item);
-            doc.DestroyItem(std::move(item), clearing);
-        }
+        ends.Add(first + static_cast<int32_t>(k), std::move(items[k]));
+    }
+    if (!held) {
+        own.Tell();
     }
 }
 

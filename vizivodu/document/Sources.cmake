@@ -17,6 +17,7 @@ list(APPEND VIZIVODU_SOURCES
     document/VDItem_Control.cpp
     document/VDItem_Rect.cpp
     document/VDItem_Styles.cpp
+    document/VDItemEnds.cpp
     document/VDItemsChange.cpp
     document/VDToldPlacing.cpp
     document/VDLabelItem.cpp

@@ -98,8 +98,10 @@ void TCustomViziVodu::DeleteItems(int32_t firstItemNo, int32_t count) {
     FVDData->DeleteItems(firstItemNo, count);
 }
 // The deletion deselects first: the selection event's handler, which may change the document,
-// runs when the items are gone and the rest laid out again. DeleteItems and DeleteSection leave
-// the layout to their caller: their handler runs before them, over a document laid out.
+// runs when the items are gone and the rest laid out again, after the items' ends are told.
+// DeleteItems and DeleteSection leave the layout to their caller: their selection handler runs
+// before them, over a document laid out, and a layout that names their items goes before their
+// ends are told.
 // The undo lists no longer describe the document until the application clears them: an undo
 // in that handler does nothing.
 void TCustomViziVodu::DeleteParas(int32_t firstItemNo, int32_t lastItemNo) {

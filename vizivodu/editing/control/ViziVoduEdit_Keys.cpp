@@ -156,6 +156,13 @@ void TCustomViziVoduEdit::KeyDown(uint16_t &key, ui::TShiftState shift) {
         !(vertical && !shift.Contains(ui::ssAlt) && !shift.Contains(ui::ssCtrl))) {
         doc.ResetUpDownMovingX();
     }
+    // Held Ctrl makes the hyperlinks active. It acts at no item, so also while no caret stands:
+    // a deletion's item-action handler may press it after the layout went.
+    if (key == ui::VK_CONTROL && FEditorOptions.Contains(vdoCtrlJumps) &&
+        !doc.GetAbsoluteRootData()->GetFlags().Contains(vdflUseJumps)) {
+        doc.BuildJumpsInfo(false);
+        GenerateMouseMove();
+    }
     // A formatting places the caret last: a key pressed from a handler it raised before (the
     // deselection of a table) has no item to act at.
     if (doc.GetCurItemNo() < 0 && doc.ItemCount() > 0) {
@@ -199,12 +206,6 @@ bool TCustomViziVoduEdit::KeyDownSelection(uint16_t &key, ui::TShiftState shift,
         return true;
     }
     if (key == ui::VK_CONTROL) {
-        // Held Ctrl makes the hyperlinks active.
-        if (FEditorOptions.Contains(vdoCtrlJumps) &&
-            !doc.GetAbsoluteRootData()->GetFlags().Contains(vdflUseJumps)) {
-            doc.BuildJumpsInfo(false);
-            GenerateMouseMove();
-        }
         return false;
     }
     if (IsSystemKey(key)) {

@@ -76,7 +76,8 @@ void TVDEditVDData::StopIfClearedSince(uint32_t clears) const {
 // draw items of the items gone or renumbered, and a handler told of their end (or the
 // selection event after DeleteParas) that typed or inserted there used them. It is dropped, as
 // Clear drops it, so that an operation at the caret does nothing until a formatting or a click
-// places it; a caret before the items stays where it is.
+// places it; a caret before the items stays where it is while the layout does (it goes with a
+// layout that names the items, DeleteLaidOutItems).
 void TVDEditVDData::DeleteItems(int32_t firstItemNo, int32_t count) {
     ++FItemsTakenCount;
     // The deselection's handler still runs over the document as laid out, caret and all: the
@@ -92,7 +93,7 @@ void TVDEditVDData::DeleteItems(int32_t firstItemNo, int32_t count) {
         CharEnds.clear();
         CaretDrawItemNo = CaretOffs = -1;
     }
-    TCustomVDData::DeleteItems(firstItemNo, count); // NOLINT(bugprone-parent-virtual-call)
+    DeleteLaidOutItems(firstItemNo, count);
 }
 
 void TVDEditVDData::ClearTemporal() {

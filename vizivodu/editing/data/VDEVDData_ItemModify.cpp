@@ -123,10 +123,17 @@ void TVDEditVDData::Do_ReplaceItem(int32_t itemNo, std::unique_ptr<TCustomVDItem
     // A handler told of the old item or the new one may clear the document, freeing the record
     // and the old item: the edit ends at that notice.
     if (info) {
-        detail::NotifyMidEdit(*this, [&] { old.MovingToUndoList(itemNo, this, info); });
+        detail::ItemsTowardUndoList(*this, itemNo, itemNo, info);
     }
     TCustomVDItemInfo &added = *item;
-    detail::NotifyMidEdit(*this, [&] { added.Inserting(this, text, true); });
+    try {
+        detail::NotifyMidEdit(*this, [&] { added.Inserting(this, text, true); });
+    } catch (const EVDDocumentCleared &) {
+        if (info) {
+            detail::BackToListsIfStanding(*this, {&old});
+        }
+        throw;
+    }
     std::unique_ptr<TCustomVDItemInfo> replaced = GetItems().SetObject(itemNo, std::move(item));
     GetItems().SetItem(itemNo, text);
     if (info) {

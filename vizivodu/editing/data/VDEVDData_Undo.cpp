@@ -10,6 +10,9 @@
 #include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace vizivodu {
 
@@ -273,7 +276,7 @@ void TVDEditVDData::Do_DeleteItem(int32_t itemNo) {
     // the undo list; unregistering them again here failed on the missing entry. A handler of the
     // notice that empties the list frees the record only once the item is in it.
     const TVDUndoList::TRun recordHeld(*list, *this);
-    detail::NotifyMidEdit(*this, [&] { GetItem(itemNo)->MovingToUndoList(itemNo, this, info); });
+    detail::ItemsTowardUndoList(*this, itemNo, itemNo, info);
     info->Item = GetItems().ReleaseObject(itemNo);
     GetItems().Delete(itemNo);
 }
@@ -306,18 +309,48 @@ void TVDEditVDData::Do_DeleteItems(int32_t startItemNo, int32_t endItemNo, bool 
         FreeUnrecorded(*this, startItemNo, endItemNo);
         return;
     }
-    // As for one item: the record lives until every item is in it, and each is told in its
-    // place. All are told before any leaves: a handler told of one meets a document whose
-    // layout (the caret's line among it) names the others, which an emptied place would fail
-    // (a clear there made a resizer of the caret's item).
+    // As for one item: the record lives until every item is in it. Every notice comes while
+    // the items still stand: a handler met the places of those told before empty.
     const TVDUndoList::TRun recordHeld(*list, *this);
-    for (int32_t i = endItemNo; i >= startItemNo; --i) {
-        detail::NotifyMidEdit(*this, [&] { GetItem(i)->MovingToUndoList(i, this, info); });
-    }
+    detail::ItemsTowardUndoList(*this, startItemNo, endItemNo, info);
     for (int32_t i = endItemNo; i >= startItemNo; --i) {
         info->List.push_back(GetItems().ReleaseObject(i));
     }
     GetItems().Delete(startItemNo, endItemNo - startItemNo + 1);
+}
+
+void detail::ItemsTowardUndoList(TVDEditVDData &doc, int32_t first, int32_t last,
+                                 TVDUndoInfo *info) {
+    std::vector<TCustomVDItemInfo *> begun;
+    try {
+        for (int32_t i = last; i >= first; --i) {
+            TCustomVDItemInfo *item = doc.GetItem(i);
+            begun.push_back(item);
+            NotifyMidEdit(doc, [&] { item->MovingToUndoList(i, &doc, info); });
+        }
+    } catch (const EVDDocumentCleared &) {
+        BackToListsIfStanding(doc, begun);
+        throw;
+    }
+}
+
+// A handler that cleared the document or deleted the items freed them: only items found in the
+// document are touched.
+void detail::BackToListsIfStanding(TVDEditVDData &doc,
+                                   const std::vector<TCustomVDItemInfo *> &items) {
+    const std::unordered_set<const TCustomVDItemInfo *> begun(items.begin(), items.end());
+    std::vector<std::pair<int32_t, TCustomVDItemInfo *>> standing;
+    for (int32_t j = 0; j < doc.ItemCount(); ++j) {
+        if (begun.count(doc.GetItem(j)) != 0) {
+            standing.emplace_back(j, doc.GetItem(j));
+        }
+    }
+    // A control's way back tells its handler, which may change the document again.
+    for (const auto &[itemNo, item] : standing) {
+        if (itemNo < doc.ItemCount() && doc.GetItem(itemNo) == item) {
+            item->MovingFromUndoList(itemNo, &doc);
+        }
+    }
 }
 
 // ---- Text ----

@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace vizivodu {
 
 class TVDEditVDData;
+class TVDUndoInfo;
 
 namespace detail {
 
@@ -61,6 +63,16 @@ bool ReformatAfterEdit(TVDEditVDData &doc, const TLayoutBeforeEdit &before, bool
 // It runs inside the notice's run, so a list the handler emptied takes nothing.
 void NotifyMidEdit(TVDEditVDData &doc, const std::function<void()> &notify,
                    const std::function<void()> &record = nullptr);
+// The items first .. last, from the last down, begin their move to the undo list record info:
+// each one's MovingToUndoList (its own upkeep, which takes it out of the lists of markers,
+// sequences and fields, then its notice) runs through NotifyMidEdit, while every one still
+// stands in the document. When a handler there takes items and so ends the edit, the items
+// begun that still stand go back to their lists, as an undo brings them back: the edit leaves a
+// whole document.
+void ItemsTowardUndoList(TVDEditVDData &doc, int32_t first, int32_t last, TVDUndoInfo *info);
+// Those of items (whose move to the undo list began) that still stand in doc go back to their
+// lists.
+void BackToListsIfStanding(TVDEditVDData &doc, const std::vector<TCustomVDItemInfo *> &items);
 // Raises EVDDocumentCleared when items left the document since ItemsTakenCount() answered taken:
 // an application's handler run meanwhile cleared it or deleted items of it.
 void StopIfItemsTakenSince(const TVDEditVDData &doc, uint32_t taken);

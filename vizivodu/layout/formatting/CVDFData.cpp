@@ -3,6 +3,7 @@
 #include "vizivodu/layout/formatting/CVDFData.h"
 
 #include "vizivodu/base/VDGrIn.h"
+#include "vizivodu/document/VDItemEnds.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -194,7 +195,25 @@ void TCustomVDFormattedData::Normalize() {
 
 void TCustomVDFormattedData::DeleteItems(int32_t firstItemNo, int32_t count) {
     Deselect(nullptr, true);
-    TCustomVDData::DeleteItems(firstItemNo, count);
+    DeleteLaidOutItems(firstItemNo, count);
+}
+
+void TCustomVDFormattedData::DeleteLaidOutItems(int32_t firstItemNo, int32_t count) {
+    const int32_t last = DrawItems.Count() - 1;
+    const bool named =
+        LastItemFormatted >= firstItemNo || (last >= 0 && DrawItems[last]->ItemNo >= firstItemNo);
+    TVDItemEnds ends(*this);
+    {
+        const TVDItemEndsHeld held(*this, ends);
+        TCustomVDData::DeleteItems(firstItemNo, count);
+        if (!held.Active()) {
+            return;
+        }
+    }
+    if (named && !ends.Empty()) {
+        ClearTemporal();
+    }
+    ends.Tell();
 }
 
 void TCustomVDFormattedData::DestroyItem(std::unique_ptr<TCustomVDItemInfo> item, bool clearing) {

@@ -432,7 +432,12 @@ public:
     void BeginFormattingLock();
     void EndFormattingLock();
     void DeleteItems(int32_t firstItemNo, int32_t count) override;
+    // The items leave and the rest is laid out again before a handler hears of their ends.
     virtual void DeleteParas(int32_t firstItemNo, int32_t lastItemNo);
+    // DeleteItems without its deselection. The layout, when it names the items from firstItemNo
+    // on, goes before a handler hears of the items' ends (the caller formats the document
+    // again); a held deletion (DeleteParas) leaves the layout and the telling to its holder.
+    void DeleteLaidOutItems(int32_t firstItemNo, int32_t count);
     // The last position that must stay on a line together with the end of item itemNo.
     void GetWordEndAfterItem(int32_t &itemNo, int32_t &offs);
 

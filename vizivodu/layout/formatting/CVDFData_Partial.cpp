@@ -3,6 +3,7 @@
 #include "vizivodu/layout/formatting/CVDFData.h"
 
 #include "vizivodu/base/VDGrIn.h"
+#include "vizivodu/document/VDItemEnds.h"
 #include "vizivodu/document/VDItemsChange.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
 #include "vizivodu/layout/formatting/VDTailPixels.h"
@@ -407,7 +408,13 @@ void TCustomVDFormattedData::DeleteParas(int32_t firstItemNo, int32_t lastItemNo
     Item2LastDrawItem(lastItemNo, delLast);
     Item2FirstDrawItem(f2, fmtFirst);
     Item2LastDrawItem(l2, fmtLast);
-    DeleteItems(firstItemNo, lastItemNo - firstItemNo + 1);
+    // The items' ends are told once the rest is laid out: a handler there met draw items that
+    // named the items gone, and the layout below went on with numbers the handler changed.
+    TVDItemEnds ends(*this);
+    {
+        const TVDItemEndsHeld held(*this, ends);
+        DeleteItems(firstItemNo, lastItemNo - firstItemNo + 1);
+    }
     const auto adjust = [](int32_t &index, int32_t first, int32_t last) {
         if (index < first) {
             return;
@@ -423,6 +430,7 @@ void TCustomVDFormattedData::DeleteParas(int32_t firstItemNo, int32_t lastItemNo
     ClearJumps(true);
     int32_t jumpNo = 0;
     BuildJumps(jumpNo);
+    ends.Tell();
 }
 
 } // namespace vizivodu

@@ -1,6 +1,7 @@
 // Items deleted through the viewer while the caret stands past them, whose item-action or
 // selection handler inserts, types or presses a key at the caret: the caret named draw items of
-// the document before the deletion.
+// the document before the deletion. Items deleted or cleared through the viewer whose item-action
+// handler reads or changes the layout: the draw items named the items gone.
 #include "tests/vizivodu/ApplicationErrors.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "vizivodu/VDConsistency.h"
@@ -10,7 +11,9 @@
 
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 using namespace vizivodu;
 
@@ -129,6 +132,69 @@ TEST(ViewerDeletionHandlers, RegressionAKeyAfterTheDeletionFindsTheCaretInRange)
             EXPECT_EQ(errors.Messages, "");
             f.Editor->Format();
             EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+        }
+    }
+}
+
+namespace {
+
+// What a handler of an item's end does with the layout: reads it, changes it, or clears the
+// document.
+const TCaretEdit LayoutEdits[] = {
+    {"selects all", [](test::TEditorFixture &f) { f.Editor->SelectAll(); }},
+    {"deletes paragraphs", [](test::TEditorFixture &f) { f.Editor->DeleteParas(0, 0); }},
+    {"presses Enter", [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_RETURN); }},
+    {"formats", [](test::TEditorFixture &f) { f.Editor->Format(); }},
+    {"deletes paragraphs, presses Enter and clears",
+     [](test::TEditorFixture &f) {
+         f.Editor->DeleteParas(0, 0);
+         f.Editor->KeyPressForTesting(ui::VK_RETURN);
+         f.Editor->Clear();
+     }},
+};
+
+} // namespace
+
+// The viewer's deletions and the clear told of each item's end while the draw items still named
+// the items gone (DeleteParas laid the rest out only afterwards, with numbers the handler may
+// have changed): a handler that selected everything or deleted paragraphs met "List index out
+// of bounds". The items and their draw items leave first: DeleteParas lays the rest out before
+// it tells, the other deletions drop a layout that names the items (their caller formats), the
+// clear empties it. The handler meets a whole document.
+TEST(ViewerDeletionHandlers, RegressionAnItemsEndHandlerMeetsNoLayoutOfTheItemsGone) {
+    std::vector<TViewerDeletion> deletions(std::begin(ViewerDeletions), std::end(ViewerDeletions));
+    deletions.push_back({"Clear", nullptr, [](test::TEditorFixture &f) { f.Editor->Clear(); }});
+    for (const TViewerDeletion &deletion : deletions) {
+        for (const TCaretEdit &edit : LayoutEdits) {
+            SCOPED_TRACE(std::string(deletion.Name) + ", the item-action handler " + edit.Name);
+            const wbtest::TApplicationErrors errors;
+            test::TEditorFixture f({u"one two", u"three", u"four", u"five six", u"seven"});
+            if (deletion.Prepare) {
+                deletion.Prepare(f);
+                f.Editor->Format();
+            }
+            int32_t calls = 0;
+            f.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction action,
+                                         TCustomVDItemInfo &, TVDRawByteString &, TCustomVDData &) {
+                if (action == vdiaDestroying && calls++ == 0) {
+                    EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+                    edit.Edit(f);
+                }
+            };
+            try {
+                deletion.Delete(f);
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "escaped: " << e.what();
+            }
+            f.Editor->OnItemAction = nullptr;
+            EXPECT_GE(calls, 1);
+            EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+            f.Editor->Format();
+            EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+            EXPECT_NO_THROW(f.Editor->SelectAll());
+            EXPECT_NO_THROW(f.Editor->KeyPressForTesting('Z'));
+            EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+            EXPECT_EQ(errors.Messages, "");
         }
     }
 }

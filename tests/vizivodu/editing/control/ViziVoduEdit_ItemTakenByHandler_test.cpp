@@ -1,6 +1,7 @@
 // Edits whose item-action handler deletes the paragraph of the item being edited, by the
 // viewer's DeleteParas or DeleteItems: the edit drops what is left of it instead of writing into
-// the freed item, and records nothing.
+// the freed item, and records nothing; the items whose move to the undo list began and that still
+// stand go back to their lists.
 #include "tests/vizivodu/ApplicationErrors.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "vizivodu/VDConsistency.h"
@@ -24,6 +25,13 @@ struct TEditTakenMidWay {
 
 void CaretInFirstWord(test::TEditorFixture &f) {
     f.SetCaret(0, 3);
+}
+
+// "three" a list paragraph (item 1 its marker), the caret at its start.
+void CaretAfterAMarker(test::TEditorFixture &f) {
+    f.Doc().SetListMarkerInfo(1, 0, 0, 1, 0, false);
+    f.Editor->Format();
+    f.SetCaret(2, 1);
 }
 
 const TEditTakenMidWay EditsTakenMidWay[] = {
@@ -53,6 +61,18 @@ const TEditTakenMidWay EditsTakenMidWay[] = {
          f.Editor->KeyPressForTesting(ui::VK_BACK);
      },
      [](test::TEditorFixture &f) { f.Editor->Undo(); }},
+    // The marker left its list as it began its move to the undo record, and stayed in the
+    // document in no list when the edit stopped: it goes back to its list.
+    {"Backspace taking a list marker", vdiaMovingToUndoList, CaretAfterAMarker,
+     [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_BACK); }},
+    {"Delete of whole items up to the text of a list paragraph", vdiaMovingToUndoList,
+     [](test::TEditorFixture &f) {
+         f.Doc().SetListMarkerInfo(0, 0, 0, 1, 0, false);
+         f.Doc().SetListMarkerInfo(2, 0, 0, 1, 0, false);
+         f.Editor->Format();
+         f.Select(0, 0, 3, 1);
+     },
+     [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_DELETE); }},
 };
 
 struct TTaker {
