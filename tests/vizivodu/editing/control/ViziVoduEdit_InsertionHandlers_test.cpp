@@ -250,8 +250,8 @@ TEST(DeletionHandlers, RegressionAHandlerThatEmptiesTheUndoListsLeavesTheDeletio
 
 // With undo off, the items a deletion frees were told of while their places in the document stood
 // empty: a handler that read the document there, or pressed Backspace as the marker Backspace
-// took was freed, met a null item (the sanitizers report it). The item leaves the document first.
-TEST(DeletionHandlers, RegressionAnUnrecordedDeletionTellsOfItemsAlreadyOut) {
+// took was freed, met a null item (the sanitizers report it). Each is told of while all stand.
+TEST(DeletionHandlers, RegressionAnUnrecordedDeletionTellsOfItemsStillStanding) {
     for (const TSeveralItemsInsertion &deletion : Deletions) {
         for (const bool backspace : {false, true}) {
             SCOPED_TRACE(std::string(deletion.Name) + (backspace ? ", Backspace pressed" : ""));
