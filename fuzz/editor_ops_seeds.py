@@ -1164,6 +1164,22 @@ EDITOR_OPS["enum-item-action-hook-deletes-paras-as-backspace-takes-a-marker"] = 
     ("Select", 4, 0, 4, 0), ("HookOn", 15, 1, 0), ("Key", 1, 0), ("Build", 3, 0, 1, 0)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
+    # The shapes of the state-5 run (a cell open) that crash the final build, each with the count
+    # of its 498 crashing programs. An item-action handler as the cell's item info is set and Tab
+    # leaves the cell: the item modification reads an empty item (UBSan, 183).
+    "enum-item-action-hook-as-a-cells-item-info-is-set-and-tab-leaves": [
+        ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("Insert", 9, 0), ("HookOn", 15, 1, 0),
+        ("Editor", 12, 4), ("Key", 3, 0)],
+    # An item-action handler of two operations that types as the viewer deletes the cell's items,
+    # then undo: a marker of the wrong type is read (UBSan, 27), or "Undo error" (31).
+    "enum-item-action-hook-of-two-types-as-a-cells-items-are-deleted": [
+        ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("HookOn", 15, 1, 1), ("Build", 4, 2, 1, 0),
+        ("Type", 0), ("Undo",)],
+    # A cell-end handler, hooked again, as rows are selected, a table nested and the document
+    # cleared: a member call on a freed cell document (UBSan, 8).
+    "enum-rearmed-cell-end-hook-as-a-nested-table-is-cleared": [
+        ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("HookOn", 9, 1, 2), ("Table", 0, 11, 0, 0, 3),
+        ("Nest", 0, 34, 0), ("Clear",)],
     # Found in state 5 (a cell open): Tab moves to the next cell, and a caret or cell-end handler,
     # hooked again after each run, undoes as the cell closes: the undo reopens the cell its folded
     # group names while Tab opens the next, and the table is left chosen with no cell editor. A
