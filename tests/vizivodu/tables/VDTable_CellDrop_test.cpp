@@ -65,6 +65,13 @@ struct TScene {
     }
     ~TScene() { ui::SetDragLoopForTesting(nullptr); }
 
+    // Laid out again after a handler's change, the document is whole and nothing escaped.
+    void ExpectWhole(const wbtest::TApplicationErrors &errors) {
+        F.Editor->Format();
+        EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
+        EXPECT_EQ(errors.Messages, "");
+    }
+
     gfx::TPoint ItemPoint(int32_t itemNo, int32_t dx) {
         int32_t left = 0, top = 0;
         F.Editor->GetItemClientCoords(itemNo, left, top);
@@ -315,9 +322,7 @@ TEST(CellDropHandlers, RegressionADropWhoseMoveHandlerTookItsPlaceAwayStops) {
             t.Drag(*t.F.Editor, t.ItemPoint(2, 15), target.Target(t), true);
             t.F.Editor->OnItemAction = nullptr;
             EXPECT_EQ(calls, 1);
-            t.F.Editor->Format();
-            EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
-            EXPECT_EQ(errors.Messages, "");
+            t.ExpectWhole(errors);
         }
     }
 }
@@ -342,9 +347,7 @@ TEST(CellDropHandlers, RegressionADropWhoseCellOpeningHandlerTookTheCellAwayStop
         t.Drag(*t.F.Editor, t.ItemPoint(2, 15), t.CellPoint(1, 1), true);
         t.F.Editor->OnSelect = nullptr;
         EXPECT_EQ(ran, 1);
-        t.F.Editor->Format();
-        EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
-        EXPECT_EQ(errors.Messages, "");
+        t.ExpectWhole(errors);
     }
 }
 
@@ -411,9 +414,7 @@ TEST(CellDropHandlers, RegressionADragWhoseHandlerFreedTheCellUnderItsCaretGoesO
                 EXPECT_GE(calls, 1);
                 // No drop caret is left behind, and the editor takes a drag again.
                 EXPECT_EQ(t.F.Doc().GetDragDropCaretInfo(), nullptr);
-                t.F.Editor->Format();
-                EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
-                EXPECT_EQ(errors.Messages, "");
+                t.ExpectWhole(errors);
             }
         }
     }
