@@ -27,8 +27,9 @@
 // restarts after it); --learn learns the states into the table only, --list prints the states
 // and counts only, --states and --cases their names; --program runs the one program given in
 // hexadecimal (in state S, checked from operation K). A failing check is printed (and written
-// to the findings file) and the next program goes on; the exit status is 1 when a check failed.
-// A crash aborts, as in the fuzz target.
+// to the findings file) and the next program goes on, or with --keep the run stops after it
+// with exit status 3; else the exit status is 1 when a check failed. A crash aborts, as in the
+// fuzz target.
 #include "fuzz/EditorOpsEnum.h"
 
 #include <algorithm>
@@ -478,8 +479,15 @@ int main(int argc, char **argv) {
         Keep(keep, index, p.Bytes);
         TChecks checks = ChecksFromEnvironment();
         checks.From = p.From;
+        const size_t found = Run.Found.size();
         RunOne(index, p.State, p.Bytes, states[size_t(p.State)].Spelling, checks);
         ++ran;
+        // A failing check may leave the shared editors in a state no program starts from:
+        // the next program starts in a new process (fuzz/editor_ops_enum.py restarts after it).
+        if (Run.Found.size() > found && keep) {
+            std::fprintf(stderr, "stopped after the finding of program %ld\n", index);
+            return 3;
+        }
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -9,7 +9,8 @@ naming the case, when a case raises nothing and changes nothing in every state. 
 run one after another (those asked for with --state, else all), each shared among N shards: a
 shard runs the state's programs whose number is its index modulo N. A failing check is written
 to DIR/findings.<state>.<shard> (number, state, bytes in hexadecimal, message) and the shard
-goes on; a crash leaves the program's bytes in DIR/<state>.<number> with the end of its report
+starts again after it, in a new process (the failed program may have left the shared editors
+broken); a crash leaves the program's bytes in DIR/<state>.<number> with the end of its report
 in DIR/<state>.<number>.txt, and the shard starts again after it. A state run to its end writes
 DIR/done-<state> with its count and time, and a later run with the same DIR passes it by: a run
 longer than one sitting goes on where it stopped. At the end: the states with their counts of
@@ -100,6 +101,11 @@ def run_shard(binary, shard, shards, out, sample, state, results):
         with open(keep) as f:
             index, hexbytes = f.read().split()
         index = int(index)
+        # The program's check failed (its findings file holds it): go on after it.
+        if proc.returncode == 3:
+            ran += 1 + (index - start) // shards
+            start = index + 1
+            continue
         with open(os.path.join(out, "%s.%d" % (tag, index)), "wb") as f:
             f.write(bytes.fromhex(hexbytes))
         with open(os.path.join(out, "%s.%d.txt" % (tag, index)), "w") as f:
