@@ -17,16 +17,17 @@
 // checks that each case raises or changes something in one of them: a case that does nothing
 // is named and the exit status is 2.
 //
-//   editor_ops_enum [--state S] [--shard I --shards N] [--from K] [--sample M] [--keep FILE]
-//                   [--table DIR] [--findings FILE] [--learn] [--list] [--states] [--cases]
-//                   [--program HEX]
-// runs (of state S only, or of all) program K on of those whose number is I modulo N (all by
-// default), or of M programs spread evenly over all of them (learning only what those M
-// operations raise, so that a sample is quick); with --keep each program's number and
+//   editor_ops_enum [--state S] [--shard I --shards N] [--from K] [--to L] [--sample M]
+//                   [--keep FILE] [--table DIR] [--findings FILE] [--learn] [--list] [--states]
+//                   [--cases] [--program HEX]
+// runs (of state S only, or of all) program K on (to L, not included) of those whose number is
+// I modulo N (all by default), or of M programs spread evenly over all of them (learning only
+// what those M operations raise, so that a sample is quick); with --keep each program's number and
 // bytes are written to FILE before it runs (a crash leaves them there: fuzz/editor_ops_enum.py
 // restarts after it); --learn learns the states into the table only, --list prints the states
-// and counts only, --states and --cases their names; --program runs the one program given in
-// hexadecimal (in state S, checked from operation K). A failing check is printed (and written
+// and counts only, --states and --cases their names; --program runs the program given in
+// hexadecimal (several, separated by commas, one after another; in state S, checked from
+// operation K). A failing check is printed (and written
 // to the findings file) and the next program goes on, or with --keep the run stops after it
 // with exit status 3; else the exit status is 1 when a check failed. A crash aborts, as in the
 // fuzz target.
@@ -373,16 +374,21 @@ std::vector<TProgramCase> All(const std::vector<TState> &states, long only, cons
     return programs;
 }
 
-// The program of hexadecimal digits hex in state s (its spelling) with the checks from the
-// from'th operation on: a finding is found again, or a smaller one tried.
+// The programs of hexadecimal digits hex (separated by commas: one after another in this
+// process, as a shard runs them) in state s (its spelling) with the checks from the from'th
+// operation on: a finding is found again, or a smaller one tried.
 int RunGiven(const char *hex, const TState &s, long from) {
-    TBytes bytes;
-    for (const char *p = hex; p[0] && p[1]; p += 2) {
-        bytes.push_back(uint8_t(std::strtoul(std::string(p, 2).c_str(), nullptr, 16)));
-    }
     TChecks checks = ChecksFromEnvironment();
     checks.From = int(from);
-    RunOne(0, 0, bytes, s.Spelling, checks);
+    long index = 0;
+    for (const char *p = hex; *p; ++index) {
+        TBytes bytes;
+        for (; p[0] && p[0] != ',' && p[1]; p += 2) {
+            bytes.push_back(uint8_t(std::strtoul(std::string(p, 2).c_str(), nullptr, 16)));
+        }
+        p += *p == ',';
+        RunOne(index, 0, bytes, s.Spelling, checks);
+    }
     return Run.Found.empty() ? 0 : 1;
 }
 
@@ -405,7 +411,7 @@ int main(int argc, char **argv) {
     using namespace wbfuzz;
     // The change reports are counted here (TChecks::Changes) unless asked not to be.
     setenv("EDITOR_OPS_CHANGES", "1", 0);
-    long shard = 0, shards = 1, from = 0, sample = 0, only = -1;
+    long shard = 0, shards = 1, from = 0, to = -1, sample = 0, only = -1;
     const char *keep = nullptr, *table = nullptr, *program = nullptr;
     bool list = false, learn = false;
     for (int i = 1; i < argc; ++i) {
@@ -416,6 +422,8 @@ int main(int argc, char **argv) {
             shards = std::atol(argv[++i]);
         } else if (!std::strcmp(argv[i], "--from") && more) {
             from = std::atol(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--to") && more) {
+            to = std::atol(argv[++i]);
         } else if (!std::strcmp(argv[i], "--sample") && more) {
             sample = std::atol(argv[++i]);
         } else if (!std::strcmp(argv[i], "--keep") && more) {
@@ -451,6 +459,7 @@ int main(int argc, char **argv) {
             // Anything else (--help too) would otherwise start the whole run, days long.
             std::fprintf(stderr,
                          "usage: editor_ops_enum [--state S] [--shard I --shards N] [--from K]\n"
+                         "       [--to L]\n"
                          "       [--sample M] [--keep FILE] [--table DIR] [--findings FILE]\n"
                          "       [--learn] [--list] [--states] [--cases] [--program HEX]\n");
             return 2;
@@ -471,7 +480,8 @@ int main(int argc, char **argv) {
         return 2;
     }
     long ran = 0;
-    for (long index = from; index < long(programs.size()) && !list && !learn; ++index) {
+    const long end = to < 0 ? long(programs.size()) : std::min(to, long(programs.size()));
+    for (long index = from; index < end && !list && !learn; ++index) {
         if (index % shards != shard) {
             continue;
         }
