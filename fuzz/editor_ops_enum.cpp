@@ -27,10 +27,9 @@
 // restarts after it); --learn learns the states into the table only, --list prints the states
 // and counts only, --states and --cases their names; --program runs the program given in
 // hexadecimal (several, separated by commas, one after another; in state S, checked from
-// operation K). A failing check is printed (and written
-// to the findings file) and the next program goes on, or with --keep the run stops after it
-// with exit status 3; else the exit status is 1 when a check failed. A crash aborts, as in the
-// fuzz target.
+// operation K). A failing check is printed (and written to the findings file) and the next
+// program goes on, or with --keep the run stops after it with exit status 3; else the exit
+// status is 1 when a check failed. A crash aborts, as in the fuzz target.
 #include "fuzz/EditorOpsEnum.h"
 
 #include <algorithm>
@@ -386,6 +385,8 @@ int RunGiven(const char *hex, const TState &s, long from) {
         for (; p[0] && p[0] != ',' && p[1]; p += 2) {
             bytes.push_back(uint8_t(std::strtoul(std::string(p, 2).c_str(), nullptr, 16)));
         }
+        // An odd digit left over is dropped with its program's end.
+        p += std::strcspn(p, ",");
         p += *p == ',';
         RunOne(index, 0, bytes, s.Spelling, checks);
     }
