@@ -1196,6 +1196,33 @@ EDITOR_OPS_FINDINGS = {
     "rearmed-item-action-hook-selects-all-as-delete-joins-after-a-marker": [
         ("Select", 2, 3, 2, 3), hook_on("ItemAction", shape="Rearm"), key("Delete"), ("Type", 0),
         ("SelectAll",)],
+    # Shapes of the first run of the states never run before (one eighth of each). Cells
+    # selected: a style goes over them, and a cell-editing handler that opens its cell and
+    # applies another style runs inside it; undoing everything does not give the starting
+    # document back.
+    "enum-cell-editing-hook-styles-again-as-a-style-goes-over-selected-cells": [
+        ("Table", 0, 12, 2, 0, 3), ("HookOn", 8, 1, 3), ("Style", 0, 5, 0), ("Style", 2, 1, 0)],
+    # Cells selected: a style over them with a style-conversion handler, hooked again, that
+    # styles again; a cell's box is left narrower than a full formatting gives.
+    "enum-rearmed-style-conversion-hook-as-a-style-goes-over-selected-cells": [
+        ("Table", 0, 12, 2, 0, 3), ("HookOn", 10, 1, 2), ("Style", 2, 1, 0), ("Style", 0, 1, 0),
+        ("Undo",)],
+    # The merged cell open: a cell setter whose change handler nests a table leaves the editor
+    # a line shorter than a full formatting gives (the same in states 18 to 32).
+    "enum-change-hook-nests-a-table-as-a-cell-setter-runs-in-the-merged-cell": [
+        ("Table", 0, 9, 0, 0, 0), ("Type", 0), ("HookOn", 4, 1, 0), ("Cell", 1, 16, 0, 0, 208),
+        ("Nest", 0, 34, 0)],
+    # A cell of a table nested twice open: table setters with a change handler and the message
+    # loop; undoing everything does not give the starting document back.
+    "enum-change-hook-as-table-setters-run-in-a-cell-of-a-table-nested-twice": [
+        ("Nest", 0, 34, 0), ("Nest", 0, 0, 1), ("Type", 0), ("HookOn", 4, 1, 4),
+        ("Table", 1, 18, 2, 0, 4), ("Table", 0, 3, 0, 0, 0)],
+    # The merged cell open: a cell-end handler on the main editor's tables, hooked again, as the
+    # document is cleared, then a table setter and undo: "List index out of bounds" leaves a
+    # function that may not throw, and the process terminates.
+    "enum-rearmed-cell-end-hook-as-the-document-is-cleared-then-undone": [
+        ("Table", 0, 9, 0, 0, 0), ("Type", 0), ("HookOn", 9, 1, 2), ("Clear",),
+        ("Table", 0, 19, 0, 0, 0), ("Undo",)],
 }
 
 # One program for each public operation of the editor and the printing component that no other
