@@ -1162,15 +1162,32 @@ EDITOR_OPS["enum-item-action-hook-of-two-deletes-paras-as-a-clear-tells"] = [
 # The items whose move began and that still stand go back to their lists when the edit stops.
 EDITOR_OPS["enum-item-action-hook-deletes-paras-as-backspace-takes-a-marker"] = [
     ("Select", 4, 0, 4, 0), ("HookOn", 15, 1, 0), ("Key", 1, 0), ("Build", 3, 0, 1, 0)]
+# Found in state 5 (a cell open; about 183 of its 498 crashing programs): the cell's picture made
+# a hot picture (or back, or either undone or redone) records the replacement before it tells of
+# the old object's move to the undo list and of the new one's insertion; an item-action handler
+# there that left the cell (Tab, Shift+Tab) folded the record, still without the old object, into
+# the main editor's list, and undoing the cell's change replaced the item by nothing (UBSan: a
+# member access within a null pointer). Such a record undoes nothing now, and the old object
+# gives its checkpoint and tag to the new one only once the notices let the edit go on.
+EDITOR_OPS["enum-item-action-hook-as-a-cells-item-info-is-set-and-tab-leaves"] = [
+    ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("Insert", 9, 0), ("HookOn", 15, 1, 0),
+    ("Editor", 12, 4), ("Key", 3, 0)]
+EDITOR_OPS["enum-item-action-hook-as-a-cells-item-info-is-set-and-shift-tab-leaves"] = [
+    ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("Insert", 9, 0), ("HookOn", 15, 1, 0),
+    ("Editor", 12, 4), ("Key", 3, 1)]
+EDITOR_OPS["enum-item-action-hook-as-a-cells-hot-picture-is-made-a-picture-and-tab-leaves"] = [
+    ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("Insert", 9, 0), ("Editor", 12, 4),
+    ("HookOn", 15, 1, 0), ("Editor", 12, 4), ("Key", 3, 0)]
+EDITOR_OPS["enum-item-action-hook-as-a-cells-hot-picture-is-undone-and-tab-leaves"] = [
+    ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("Insert", 9, 0), ("Editor", 12, 4),
+    ("HookOn", 15, 1, 0), ("Undo",), ("Key", 3, 0)]
+EDITOR_OPS["enum-item-action-hook-as-a-cells-hot-picture-is-redone-and-tab-leaves"] = [
+    ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("Insert", 9, 0), ("Editor", 12, 4), ("Undo",),
+    ("HookOn", 15, 1, 0), ("Redo",), ("Key", 3, 0)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # The shapes of the state-5 run (a cell open) that crash the final build, each with the count
-    # of its 498 crashing programs. An item-action handler as the cell's item info is set and Tab
-    # leaves the cell: the item modification reads an empty item (UBSan, 183).
-    "enum-item-action-hook-as-a-cells-item-info-is-set-and-tab-leaves": [
-        ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("Insert", 9, 0), ("HookOn", 15, 1, 0),
-        ("Editor", 12, 4), ("Key", 3, 0)],
-    # An item-action handler of two operations that types as the viewer deletes the cell's items,
+    # of its 498 crashing programs. An item-action handler of two operations that types as the viewer deletes the cell's items,
     # then undo: a marker of the wrong type is read (UBSan, 27), or "Undo error" (31).
     "enum-item-action-hook-of-two-types-as-a-cells-items-are-deleted": [
         ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("HookOn", 15, 1, 1), ("Build", 4, 2, 1, 0),

@@ -110,18 +110,14 @@ void TVDEditVDData::Do_ReplaceItem(int32_t itemNo, std::unique_ptr<TCustomVDItem
     item->Assign(old);
     item->StyleNo = styleNo;
     item->DrawItemNo = old.DrawItemNo;
-    item->Tag = std::move(old.Tag);
-    old.Tag.clear();
+    item->Tag = old.Tag;
     item->ItemOptions = old.ItemOptions;
     item->JumpID = old.JumpID;
-    HandOverCheckpoint(old, *item, itemNo);
     ReleaseMouseCapture(&old);
-    if (FActiveItem == &old) {
-        FActiveItem = item.get();
-    }
     TVDRawByteString text = old.ItemText;
     // A handler told of the old item or the new one may clear the document, freeing the record
-    // and the old item: the edit ends at that notice.
+    // and the old item, or let the cell go, the old item going back to the cell: the edit ends
+    // at that notice, and the record, without the old item, undoes nothing.
     if (info) {
         detail::ItemsTowardUndoList(*this, itemNo, itemNo, info);
     }
@@ -133,6 +129,14 @@ void TVDEditVDData::Do_ReplaceItem(int32_t itemNo, std::unique_ptr<TCustomVDItem
             detail::BackToListsIfStanding(*this, {&old});
         }
         throw;
+    }
+    // The old item gives up its checkpoint and tag only once the notices let the edit go on: an
+    // edit stopped there left it, back in the cell, without them, its checkpoint naming the new
+    // object freed with the edit.
+    old.Tag.clear();
+    HandOverCheckpoint(old, *item, itemNo);
+    if (FActiveItem == &old) {
+        FActiveItem = item.get();
     }
     std::unique_ptr<TCustomVDItemInfo> replaced = GetItems().SetObject(itemNo, std::move(item));
     GetItems().SetItem(itemNo, text);

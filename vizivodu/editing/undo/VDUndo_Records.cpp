@@ -362,7 +362,9 @@ bool TVDUndoModifyItemInfo::RequiresFullReformat1(TVDEditVDData &vdData) {
 }
 
 void TVDUndoReplaceItemInfo::Undo(TVDEditVDData &vdData) {
-    vdData.Do_ReplaceItem(ItemNo, std::move(Item));
+    if (Item) {
+        vdData.Do_ReplaceItem(ItemNo, std::move(Item));
+    }
 }
 
 void TVDUndoResizeInfo::Undo(TVDEditVDData &vdData) {

@@ -364,6 +364,9 @@ public:
 // stayed.
 class TVDUndoReplaceItemInfo : public TVDUndoItemInfo {
 public:
+    // Without an item, a replacement that never happened: the handler told of the old object's
+    // move or the new one's insertion let the cell go, and the old object with it, before the
+    // old one left.
     void Undo(TVDEditVDData &vdData) override;
     bool RequiresFormat() override { return false; }
 };

@@ -1,5 +1,6 @@
-// Edits in an open cell whose item-action handler (of a text changed, an item put in or taken out)
-// lets the cell go by a table operation: what the edit recorded before the handler is what it did.
+// Edits in an open cell whose item-action handler (of a text changed, an item put in, taken out or
+// replaced) lets the cell go by a table operation, a key or a click: what the edit recorded before
+// the handler is what it did.
 #include "tests/vizivodu/tables/InplaceEditing.h"
 #include "vizivodu/VDConsistency.h"
 #include "vizivodu/tables/VDTable.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -23,6 +25,8 @@ struct TCellRecordStep {
     std::function<void(test::TInplaceEditing &)> Run;
     // What the edit needs in the cell, done before the handler is hooked.
     std::function<void(test::TInplaceEditing &)> Setup = nullptr;
+    // The item action whose handler lets the cell go; the edit's first when none.
+    std::optional<TVDItemAction> At = std::nullopt;
 };
 
 // Two tabs and "z" after the cell's text.
@@ -43,8 +47,41 @@ void StringInsideCellText(test::TInplaceEditing &t) {
     t.Editor()->InsertStringTag(u"s", u"t");
 }
 
-// Each edit's first item action comes from a primitive that records its change: a text split,
-// changed or typed into, an item put in or taken out.
+// The cell's picture or hot picture.
+int32_t CellPicture(test::TInplaceEditing &t) {
+    TVDEditVDData &doc = t.Editor()->GetEditVDData();
+    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+        if (doc.GetItem(i)->StyleNo == StyleNoPicture ||
+            doc.GetItem(i)->StyleNo == StyleNoHotPicture) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void PictureInsideCellText(test::TInplaceEditing &t) {
+    CaretInsideCellText(t);
+    t.Editor()->InsertPicture("p", std::make_unique<gfx::TBitmap>(8, 8), vdvaBaseline);
+}
+
+// The new object takes the old one's checkpoint and tag.
+void MarkedPictureInsideCellText(test::TInplaceEditing &t) {
+    PictureInsideCellText(t);
+    t.Editor()->SetCheckpointInfoEd(CellPicture(t), u"cp", u"mark", false);
+    t.Editor()->SetItemTagEd(CellPicture(t), u"tag");
+}
+
+void HotPictureInsideCellText(test::TInplaceEditing &t) {
+    PictureInsideCellText(t);
+    t.Editor()->ConvertToHotPicture(CellPicture(t));
+}
+
+void MakeThePictureHot(test::TInplaceEditing &t) {
+    t.Editor()->ConvertToHotPicture(CellPicture(t));
+}
+
+// Each edit's first item action (or its At) comes from a primitive that records its change: a
+// text split, changed or typed into, an item put in, taken out or replaced.
 const TCellRecordStep RecordingCellEdits[] = {
     {"TypeALetter",
      [](test::TInplaceEditing &t) {
@@ -100,6 +137,26 @@ const TCellRecordStep RecordingCellEdits[] = {
          StringInsideCellText(t);
          t.Editor()->Undo();
      }},
+    // A picture replaced by a hot one and back: the old object's move to the undo list, then
+    // the new one's insertion.
+    {"MakeAPictureHot", MakeThePictureHot, PictureInsideCellText},
+    {"MakeAPictureHotAtTheNewOnesInsertion", MakeThePictureHot, PictureInsideCellText,
+     vdiaInserting},
+    {"MakeAMarkedPictureHot", MakeThePictureHot, MarkedPictureInsideCellText},
+    {"MakeAMarkedPictureHotAtTheNewOnesInsertion", MakeThePictureHot, MarkedPictureInsideCellText,
+     vdiaInserting},
+    {"MakeAHotPictureAPicture",
+     [](test::TInplaceEditing &t) { t.Editor()->ConvertToPicture(CellPicture(t)); },
+     HotPictureInsideCellText},
+    {"UndoAPictureMadeHot", [](test::TInplaceEditing &t) { t.Editor()->Undo(); },
+     HotPictureInsideCellText},
+    {"UndoAPictureMadeHotAtTheOldOnesInsertion",
+     [](test::TInplaceEditing &t) { t.Editor()->Undo(); }, HotPictureInsideCellText, vdiaInserting},
+    {"RedoAPictureMadeHot", [](test::TInplaceEditing &t) { t.Editor()->Redo(); },
+     [](test::TInplaceEditing &t) {
+         HotPictureInsideCellText(t);
+         t.Editor()->Undo();
+     }},
 };
 
 // What the handler asks of the table around the open cell: each lets the cell go first.
@@ -109,6 +166,13 @@ const TCellRecordStep CellLeavingOperations[] = {
     {"OpensAnotherCell", [](test::TInplaceEditing &t) { t.Table->EditCell(1, 1); }},
     {"InsertsARow", [](test::TInplaceEditing &t) { t.Table->InsertRows(1, 1, -1, false); }},
     {"DeletesTheOtherRow", [](test::TInplaceEditing &t) { t.Table->DeleteRows(1, 1, false); }},
+    {"Tab", [](test::TInplaceEditing &t) { t.Editor()->KeyPressForTesting(ui::VK_TAB, {}); }},
+    // On "before", outside the table.
+    {"ClicksOutTheTable",
+     [](test::TInplaceEditing &t) {
+         test::TInplaceEditing::Send(*t.F.Editor, ui::WM_LBUTTONDOWN, 8, 6, t.Time, ui::MK_LBUTTON);
+         test::TInplaceEditing::Send(*t.F.Editor, ui::WM_LBUTTONUP, 8, 6, t.Time);
+     }},
 };
 
 struct TCellLeavingRecords : test::TInplaceEditing,
@@ -134,9 +198,9 @@ TEST_P(TCellLeavingRecords, RegressionAnEditWhoseHandlerLetsTheCellGoUndoesToThe
         edit.Setup(*this);
     }
     bool ran = false;
-    F.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction, TCustomVDItemInfo &,
+    F.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction action, TCustomVDItemInfo &,
                                  TVDRawByteString &, TCustomVDData &) {
-        if (!std::exchange(ran, true)) {
+        if ((!edit.At || action == *edit.At) && !std::exchange(ran, true)) {
             leaving.Run(*this);
         }
     };
