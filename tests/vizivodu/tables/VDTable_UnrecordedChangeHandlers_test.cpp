@@ -1,7 +1,7 @@
-// The viewer's changes outside the undo lists (its deletions, a list marker set or removed) tell
-// an item-action handler of the items leaving or coming, in the main document (with a cell open
-// or not) and in a cell. A handler that types and undoes there, or fails, leaves the marker
-// lists and the undo lists whole.
+// The viewer's changes outside the undo lists (its deletions, a list marker set or removed) and
+// the editor's deletions tell an item-action handler of the items leaving or coming, in the main
+// document (with a cell open or not) and in a cell. A handler that types and undoes there, or
+// fails, leaves the marker lists and the undo lists whole.
 #include "tests/vizivodu/ApplicationErrors.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
 #include "vizivodu/VDConsistency.h"
@@ -206,6 +206,89 @@ TEST(ViewerUnrecordedChangeHandlers, RegressionAMarkerWhoseEndHandlerFailedLeave
             EXPECT_GE(doc.SetListMarkerInfo(doc.ItemCount() - 1, 0, 0, 1, -1, false), 0);
             t.F.Editor->Format();
             EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+        }
+    }
+}
+
+namespace {
+
+// The editor's own edits that take list items out (and, over everything, the table): their
+// items move to the undo list, or with nothing recorded are freed, with the same notices.
+const TChange Edits[] = {
+    {"Delete over everything",
+     [](TCustomViziVoduEdit &e) {
+         e.SelectAll();
+         e.KeyPressForTesting(ui::VK_DELETE);
+     }},
+    {"Backspace at a list item's start",
+     [](TCustomViziVoduEdit &e) {
+         e.GetEditVDData().SetSelectionBounds(1, 1, 1, 1);
+         e.KeyPressForTesting(ui::VK_BACK);
+         e.KeyPressForTesting(ui::VK_BACK);
+     }},
+    {"CutDef",
+     [](TCustomViziVoduEdit &e) {
+         e.SelectAll();
+         e.CutDef();
+     }},
+    {"InsertText over everything",
+     [](TCustomViziVoduEdit &e) {
+         e.SelectAll();
+         e.InsertText(u"new");
+     }},
+    {"RemoveLists",
+     [](TCustomViziVoduEdit &e) {
+         e.SelectAll();
+         e.RemoveLists(false);
+     }},
+};
+
+} // namespace
+
+// The same handler over the editor's own edits. With nothing recorded, a deleted table freed
+// its cells' items, whose ends were told while the deletion's layout still named the items freed
+// so far: what the handler typed there met "List index out of bounds". An undo asked while an
+// item moved to the undo list was refused, but the editor reported a change, whose resizer read
+// that layout. Both are refused as any edit in the edit's notices is, and the document, undone
+// whole, stays whole.
+TEST(ViewerUnrecordedChangeHandlers,
+     RegressionAnEditsItemActionHandlerThatTypesAndUndoesIsRefused) {
+    for (const TChange &edit : Edits) {
+        for (const auto &place : Places) {
+            for (const int32_t limit : {-1, 0, 1}) {
+                SCOPED_TRACE(std::string(edit.Name) + " in " + place.Name + ", undo limit " +
+                             std::to_string(limit));
+                const wbtest::TApplicationErrors errors;
+                test::TInplaceFixture t;
+                TCustomViziVoduEdit &e = Prepare(t, place.Place, limit);
+                bool inside = false;
+                int32_t undos = 0;
+                t.F.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction action,
+                                               TCustomVDItemInfo &, TVDRawByteString &,
+                                               TCustomVDData &) {
+                    if (inside || (action != vdiaDestroying && action != vdiaMovingToUndoList)) {
+                        return;
+                    }
+                    inside = true;
+                    e.KeyPressForTesting('Y');
+                    e.KeyPressForTesting('Y');
+                    t.F.Editor->Undo();
+                    ++undos;
+                    inside = false;
+                };
+                try {
+                    edit.Run(e);
+                } catch (const std::exception &error) {
+                    ADD_FAILURE() << "escaped: " << error.what();
+                }
+                t.Settle();
+                t.F.Editor->OnItemAction = nullptr;
+                EXPECT_GE(undos, 1);
+                EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+                EXPECT_NO_THROW(t.UndoAll());
+                EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+                EXPECT_EQ(errors.Messages, "");
+            }
         }
     }
 }
