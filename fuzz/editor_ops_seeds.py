@@ -1184,16 +1184,27 @@ EDITOR_OPS["enum-item-action-hook-as-a-cells-hot-picture-is-undone-and-tab-leave
 EDITOR_OPS["enum-item-action-hook-as-a-cells-hot-picture-is-redone-and-tab-leaves"] = [
     ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("Insert", 9, 0), ("Editor", 12, 4), ("Undo",),
     ("HookOn", 15, 1, 0), ("Redo",), ("Key", 3, 0)]
+# Found in state 5 (a cell open; 58 of its 498 crashing programs): the viewer deletes paragraphs
+# with the table through DeleteItems (the cell closes), and the item-action handler of two
+# operations types and undoes as each item's end is told. The undo ran the records of the cell's
+# typing over a document without the table ("Undo error" escaped the handler), and the item told
+# of was freed with the error while it still stood in the list of markers, which the next marker
+# freed counted over (UBSan: a freed marker read). An undo or redo asked while the viewer's
+# deletions (and SetListMarkerInfo) change the document outside the undo lists does nothing, and
+# an item whose end handler fails leaves its lists as it is freed.
+EDITOR_OPS["enum-item-action-hook-of-two-types-as-a-cells-items-are-deleted"] = [
+    ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("HookOn", 15, 1, 1), ("Build", 4, 2, 1, 0),
+    ("Type", 0), ("Undo",)]
+# The same with a list marker set through the viewer: the handler, hooked again, lays the document
+# out and undoes as the new marker is told of ("Undo error").
+EDITOR_OPS["enum-rearmed-item-action-hook-undoes-as-a-marker-is-set-with-a-cell-open"] = [
+    ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("HookOn", 15, 1, 2), ("Build", 7, 0, 0, 0),
+    ("Format",), ("Undo",)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # The shapes of the state-5 run (a cell open) that crash the final build, each with the count
-    # of its 498 crashing programs. An item-action handler of two operations that types as the viewer deletes the cell's items,
-    # then undo: a marker of the wrong type is read (UBSan, 27), or "Undo error" (31).
-    "enum-item-action-hook-of-two-types-as-a-cells-items-are-deleted": [
-        ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("HookOn", 15, 1, 1), ("Build", 4, 2, 1, 0),
-        ("Type", 0), ("Undo",)],
-    # A cell-end handler, hooked again, as rows are selected, a table nested and the document
-    # cleared: a member call on a freed cell document (UBSan, 8).
+    # of its 498 crashing programs. A cell-end handler, hooked again, as rows are selected, a
+    # table nested and the document cleared: a member call on a freed cell document (UBSan, 8).
     "enum-rearmed-cell-end-hook-as-a-nested-table-is-cleared": [
         ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("HookOn", 9, 1, 2), ("Table", 0, 11, 0, 0, 3),
         ("Nest", 0, 34, 0), ("Clear",)],

@@ -15,18 +15,19 @@ void TVDItemEnds::Add(int32_t itemNo, std::unique_ptr<TCustomVDItemInfo> item) {
     }
 }
 
-// Each item leaves the list as it is told of: a handler's error leaves the rest to the
-// destructor, which frees them unheard.
+// Each item stays in the list until it has been told of: a handler's error leaves it and the
+// rest to the destructor, which frees them unheard through the document, so that they leave its
+// lists of markers, sequences and fields.
 void TVDItemEnds::Tell() {
     for (size_t k = 0; k < FItems.size(); ++k) {
-        std::unique_ptr<TCustomVDItemInfo> item = std::move(FItems[k].second);
+        TCustomVDItemInfo *item = FItems[k].second.get();
         if (!item) {
             continue;
         }
         TVDRawByteString text = item->ItemText;
         FDoc.ItemAction(vdiaDestroying, *item, text, FDoc);
         FDoc.ControlAction(&FDoc, vdcaDestroy, FItems[k].first, *item);
-        FDoc.DestroyItem(std::move(item), FClearing);
+        FDoc.DestroyItem(std::move(FItems[k].second), FClearing);
     }
     FItems.clear();
 }

@@ -91,10 +91,15 @@ int32_t TCustomViziVodu::GetOffsAfterItem(int32_t itemNo) {
 int32_t TCustomViziVodu::FindControlItemNo(ui::TControl *ctrl) const {
     return FVDData->FindControlItemNo(ctrl);
 }
+// The viewer's deletions change the document outside the undo lists, which no longer describe
+// it until the application clears them: an undo or redo that a handler raised meanwhile asks
+// for (an item-action handler told of an item's end, the selection handler) does nothing.
 void TCustomViziVodu::DeleteSection(const rtl::UnicodeString &cpName) {
+    const rtl::TFlagScope unrecorded(FVDData->State, vdstChangingUnrecorded);
     FVDData->DeleteSection(cpName);
 }
 void TCustomViziVodu::DeleteItems(int32_t firstItemNo, int32_t count) {
+    const rtl::TFlagScope unrecorded(FVDData->State, vdstChangingUnrecorded);
     FVDData->DeleteItems(firstItemNo, count);
 }
 // The deletion deselects first: the selection event's handler, which may change the document,
@@ -102,8 +107,6 @@ void TCustomViziVodu::DeleteItems(int32_t firstItemNo, int32_t count) {
 // DeleteItems and DeleteSection leave the layout to their caller: their selection handler runs
 // before them, over a document laid out, and a layout that names their items goes before their
 // ends are told.
-// The undo lists no longer describe the document until the application clears them: an undo
-// in that handler does nothing.
 void TCustomViziVodu::DeleteParas(int32_t firstItemNo, int32_t lastItemNo) {
     const rtl::TFlagScope unrecorded(FVDData->State, vdstChangingUnrecorded);
     RunWithSelectEventHeld(*FVDData, [&] { FVDData->DeleteParas(firstItemNo, lastItemNo); });

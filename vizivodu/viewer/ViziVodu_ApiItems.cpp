@@ -11,6 +11,7 @@
 #include "vizivodu/viewer/VDVDData.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeExit.h"
 
 namespace vizivodu {
 
@@ -109,11 +110,17 @@ void TCustomViziVodu::ClearSoftPageBreaks() {
 
 // ---- List markers and sequences ----
 
+// The marker goes in outside the undo lists, which no longer describe the document until the
+// application clears them: an undo or redo that the handler told of its going in asks for does
+// nothing (as in the viewer's deletions).
 int32_t TCustomViziVodu::SetListMarkerInfo(int32_t itemNo, int32_t listNo, int32_t listLevel,
                                            int32_t startFrom, int32_t paraNo, bool useStartFrom) {
+    const rtl::TFlagScope unrecorded(FVDData->State, vdstChangingUnrecorded);
     return FVDData->SetListMarkerInfo(itemNo, listNo, listLevel, startFrom, paraNo, useStartFrom);
 }
+// A deletion outside the undo lists, as DeleteItems (ViziVodu_Api.cpp).
 void TCustomViziVodu::RemoveListMarker(int32_t itemNo) {
+    const rtl::TFlagScope unrecorded(FVDData->State, vdstChangingUnrecorded);
     FVDData->RemoveListMarker(itemNo);
 }
 int32_t TCustomViziVodu::GetListMarkerInfo(int32_t itemNo, int32_t &listNo, int32_t &listLevel,

@@ -21,6 +21,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTableInplaceEdit_NestedHandlers_test.cpp
     tables/VDTable_NestedCellFold_test.cpp
     tables/VDTable_NoticeFold_test.cpp
+    tables/VDTable_UnrecordedChangeHandlers_test.cpp
     tables/VDTableInplaceEdit_ScrollHandlers_test.cpp
     tables/VDTableInplaceEdit_NestedCaretHandlers_test.cpp
     tables/VDTableInplaceEdit_OperationHandlers_test.cpp

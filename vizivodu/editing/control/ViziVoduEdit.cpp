@@ -523,7 +523,10 @@ void TCustomViziVoduEdit::Redo() {
 // The outer document is undone only after the cell editor is gone: the posted message
 // destroys it first.
 bool TCustomViziVoduEdit::DoUndoRedo(bool undo) {
-    if (GetReadOnly() || GetVDData().State.Contains(vdstChangingUnrecorded)) {
+    // One asked by a handler of an edit or undo under way (its lists in a run) does nothing and
+    // reports no change: the edit has not laid the document out yet.
+    if (GetReadOnly() || GetVDData().State.Contains(vdstChangingUnrecorded) ||
+        GetEditVDData().UndoList->InRun()) {
         SystemBeep();
         return false;
     }

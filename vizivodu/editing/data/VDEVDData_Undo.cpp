@@ -47,8 +47,10 @@ void FreeUnrecorded(TVDEditVDData &doc, int32_t first, int32_t last) {
         detail::NotifyMidEdit(doc, [&] { doc.ItemAction(vdiaDestroying, item, text, doc); });
         detail::NotifyMidEdit(doc, [&] { doc.ControlAction(&doc, vdcaDestroy, i, item); });
     }
+    // An item freed frees what it holds, and the ends of a table's cell items are told then: the
+    // edit is still under way, its layout naming the items freed so far.
     for (int32_t i = last; i >= first; --i) {
-        doc.FreeItem(i, false);
+        detail::NotifyMidEdit(doc, [&] { doc.FreeItem(i, false); });
     }
 }
 
