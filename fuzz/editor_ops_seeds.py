@@ -1200,14 +1200,17 @@ EDITOR_OPS["enum-item-action-hook-of-two-types-as-a-cells-items-are-deleted"] = 
 EDITOR_OPS["enum-rearmed-item-action-hook-undoes-as-a-marker-is-set-with-a-cell-open"] = [
     ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("HookOn", 15, 1, 2), ("Build", 7, 0, 0, 0),
     ("Format",), ("Undo",)]
+# Found in state 5 (a cell open, 8 programs): a cell-end handler, hooked again, nested a table in
+# another cell as selecting rows closed the first; closing that cell then closed the nested one
+# with its own editor already closing, and the nested table's end of editing ran the handler,
+# which cleared the document and freed the cell under the closing (UBSan: invalid vptr in
+# GetAbsoluteRootData). The nested cells now close quietly, as every letting go of nested cells
+# does, and the handler runs only for the outer cell, once it is given back.
+EDITOR_OPS["enum-rearmed-cell-end-hook-as-a-nested-table-is-cleared"] = [
+    ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("HookOn", 9, 1, 2), ("Table", 0, 11, 0, 0, 3),
+    ("Nest", 0, 34, 0), ("Clear",)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
-    # The shapes of the state-5 run (a cell open) that crash the final build, each with the count
-    # of its 498 crashing programs. A cell-end handler, hooked again, as rows are selected, a
-    # table nested and the document cleared: a member call on a freed cell document (UBSan, 8).
-    "enum-rearmed-cell-end-hook-as-a-nested-table-is-cleared": [
-        ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("HookOn", 9, 1, 2), ("Table", 0, 11, 0, 0, 3),
-        ("Nest", 0, 34, 0), ("Clear",)],
     # Found in state 5 (a cell open): Tab moves to the next cell, and a caret or cell-end handler,
     # hooked again after each run, undoes as the cell closes: the undo reopens the cell its folded
     # group names while Tab opens the next, and the table is left chosen with no cell editor. A

@@ -15,6 +15,7 @@
 #include "platform/ui/Mouse.h"
 #include "platform/ui/PanningWindow.h"
 
+#include <optional>
 #include <utility>
 
 namespace vizivodu {
@@ -195,7 +196,17 @@ void TVDTableInplaceEdit::Detach() {
             nested->SetClearingState();
         }
     }
-    DestroyInplace();
+    {
+        // The cells open in tables nested in this one close with it, quietly as every letting
+        // go of nested cells: a handler of their ends would meet this editor half closed, and
+        // one that cleared the document or reopened the cell would free or take the cell under
+        // the giving back below.
+        std::optional<TNestedCellsLetGo> quiet;
+        if (FTable && FTable->GetRows().GetMainVDData()) {
+            quiet.emplace(*FTable);
+        }
+        DestroyInplace();
+    }
     if (FMainVDData && FCell) {
         FMainVDData->UnassignChosenVDData(FCell);
     }

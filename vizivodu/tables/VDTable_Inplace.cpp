@@ -369,8 +369,11 @@ void TVDTableItemInfo::InplaceDeleted(bool clearing) {
     const TVDLiveSpellingPause spelling(main);
     TCustomVDData *absRoot = main ? main->GetAbsoluteRootData() : nullptr;
     auto *control = main ? dynamic_cast<TVDScroller *>(main->GetParentControl()) : nullptr;
+    // A table a deletion took out of its document (its cell opened again by the handler of the
+    // closing that went before) has no place to lay the cell out in.
     const bool quick = clearing || !main || (absRoot && absRoot->State.Contains(vdstClearing)) ||
-                       !control || !control->WindowCreated() || control->IsDestroying();
+                       !control || !control->WindowCreated() || control->IsDestroying() ||
+                       GetMyItemNo() < 0;
     const int32_t row = editor->Row(), col = editor->Col();
     // A document being cleared keeps no undo of what goes with it.
     if (!(main && main->State.Contains(vdstClearing)) &&

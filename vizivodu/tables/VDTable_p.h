@@ -22,11 +22,11 @@ class TVDTableInplaceEdit;
 rtl::TFlagScope<TVDStates, TVDState> QuietEditorLayout(TVDTableInplaceEdit &editor);
 
 // While it lives, cells open in tables nested in a cell of table are let go of (a writer lending
-// the cell's items, the cell's document deselected): no editor of the tree reports its caret
-// (the closings lay the documents around out, each through its own editor) and no table tells
-// of a cell's end of editing. A handler run there would meet the table half let go, and one
-// that cleared the document would free it under the letting go. The cell's own closing, when it
-// follows, reports the caret.
+// the cell's items, the cell's document deselected, the cell's editor closing): no editor of the
+// tree reports its caret (the closings lay the documents around out, each through its own editor)
+// and no table tells of a cell's end of editing. A handler run there would meet the table half let
+// go, and one that cleared the document would free it under the letting go. The cell's own closing,
+// when it follows, reports the caret.
 class TNestedCellsLetGo {
 public:
     explicit TNestedCellsLetGo(TVDTableItemInfo &table);

@@ -237,3 +237,147 @@ INSTANTIATE_TEST_SUITE_P(LettingGoEventsEdits, TNestedCellsLetGoQuietly,
                                     "_" + LendingHandlerEvents[std::get<1>(info.param)].Name +
                                     (std::get<2>(info.param) ? "_Undo" : "_Clear");
                          });
+
+namespace {
+
+// The open cell editors of doc's tables and of the tables in their documents, innermost last.
+void OpenEditorsIn(TCustomVDData &doc, std::vector<TVDTableInplaceEdit *> &editors) {
+    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+        auto *table = dynamic_cast<TVDTableItemInfo *>(doc.GetItem(i));
+        int32_t row = -1, col = -1;
+        if (TVDTableInplaceEdit *editor = table ? table->GetEditedCell(row, col) : nullptr) {
+            editors.push_back(editor);
+            OpenEditorsIn(editor->GetEditVDData(), editors);
+        }
+    }
+}
+
+// Operations that let go of the open outer cell, and with it of the cells open in the tables
+// nested in it: closings that keep the document, and those that free the cell's document.
+const struct {
+    const char *Name;
+    std::function<void(TLendNest &)> Run;
+} OuterCellGoing[] = {
+    {"CloseOuterCell", [](TLendNest &t) { t.Table->CloseInplaceEditor(true); }},
+    {"CloseOuterCellWithoutCommit", [](TLendNest &t) { t.Table->CloseInplaceEditor(false); }},
+    {"SelectTheOuterCellsRow", [](TLendNest &t) { t.Table->SelectRows(0, 1); }},
+    {"Clear", [](TLendNest &t) { t.F.Editor->Clear(); }},
+    {"Load",
+     [](TLendNest &t) {
+         rtl::TMemoryStream s;
+         s.Write("loaded", 6);
+         s.SetPosition(0);
+         t.F.Editor->LoadFromStream(s, vdynaNo);
+     }},
+    {"DeleteTheTableItem", [](TLendNest &t) { t.F.Editor->DeleteItems(1, 1); }},
+    {"DeleteTheParagraphs", [](TLendNest &t) { t.F.Editor->DeleteParas(0, 2); }},
+    {"DeleteTheOuterCellsRow", [](TLendNest &t) { t.Table->DeleteRows(0, 1, true); }},
+    {"DeleteTheOuterCellsColumn", [](TLendNest &t) { t.Table->DeleteCols(0, 1, true); }},
+};
+
+// What a handler of a table's end of editing does: free the documents of the open cells, or
+// reopen the outer cell and the cells nested in it, or type into the innermost open cell.
+const struct {
+    const char *Name;
+    std::function<void(TLendNest &)> Do;
+} CellEndActs[] = {
+    {"Clear", [](TLendNest &t) { t.F.Editor->Clear(); }},
+    {"DeleteTheTableItem",
+     [](TLendNest &t) {
+         if (test::FirstTableIn(t.F.Doc()) == t.Table) {
+             t.F.Editor->DeleteItems(t.Table->GetMyItemNo(), 1);
+         }
+     }},
+    {"DeleteTheOuterCellsRow",
+     [](TLendNest &t) {
+         if (test::FirstTableIn(t.F.Doc()) == t.Table && t.Table->GetRowCount() > 1) {
+             t.Table->DeleteRows(0, 1, true);
+         }
+     }},
+    {"CloseWithoutCommit",
+     [](TLendNest &t) {
+         if (test::FirstTableIn(t.F.Doc()) == t.Table) {
+             t.Table->CloseInplaceEditor(false);
+         }
+     }},
+    {"ReopenTheNestedCells",
+     [](TLendNest &t) {
+         if (test::FirstTableIn(t.F.Doc()) != t.Table || !t.Table->GetCells(0, 0)) {
+             return;
+         }
+         t.Table->EditCell(0, 0);
+         TVDTableItemInfo *inner =
+             t.Editor() ? test::FirstTableIn(t.Editor()->GetEditVDData()) : nullptr;
+         if (inner && inner->GetCells(1, 1)) {
+             inner->EditCell(1, 1);
+         }
+     }},
+    {"TypeInTheInnermostCell",
+     [](TLendNest &t) {
+         std::vector<TVDTableInplaceEdit *> open;
+         OpenEditorsIn(t.F.Doc(), open);
+         if (!open.empty()) {
+             open.back()->TypeTextForTesting(u"y");
+         }
+     }},
+};
+
+struct TNestedCellsGoingWithAnEndHandler : ::testing::TestWithParam<std::tuple<int, int, int>> {};
+
+} // namespace
+
+// Letting go of the outer cell closed the cells nested in it with the outer editor already
+// closing, and their tables told of their ends there: a handler that cleared the document (or
+// deleted the table or the cell's row) freed the outer cell under its editor, whose closing went
+// on with the freed cell document (UBSan: invalid vptr in GetAbsoluteRootData). Every table's
+// handler, run again each time, meets no cell editor half closed.
+TEST_P(TNestedCellsGoingWithAnEndHandler, RegressionAHandlerMeetsNoOuterEditorHalfClosed) {
+    const auto [goingNo, actNo, depth] = GetParam();
+    wbtest::TApplicationErrors errors;
+    // Before the fixture, whose end closes the cells again: the handler runs only until then.
+    bool live = true;
+    TLendNest t(depth);
+    ASSERT_NE(t.InnerEditor(), nullptr);
+    ASSERT_EQ(depth == 2, t.Innermost && t.Innermost->GetInplaceEditor());
+    std::vector<std::string> halfClosed;
+    int runs = 0;
+    const auto handler = [&, actNo = actNo](TVDTableItemInfo &table, int32_t, int32_t, bool) {
+        if (!live) {
+            return;
+        }
+        std::vector<TVDTableInplaceEdit *> open;
+        OpenEditorsIn(t.F.Doc(), open);
+        for (TVDTableInplaceEdit *e : open) {
+            if (e->IsClosed()) {
+                halfClosed.push_back(&table == t.Table ? "outer" : "nested");
+            }
+        }
+        // Run again each time, as long as the closings it causes go on.
+        if (++runs <= 4) {
+            CellEndActs[actNo].Do(t);
+        }
+    };
+    for (TVDTableItemInfo *table : {t.Table, &t.Inner(), t.Innermost}) {
+        if (table) {
+            table->OnCellEndEdit = handler;
+        }
+    }
+    OuterCellGoing[goingNo].Run(t);
+    t.Settle();
+    EXPECT_EQ(errors.Messages, "");
+    EXPECT_EQ(halfClosed, std::vector<std::string>{});
+    EXPECT_EQ(test::TInplaceFixture::ClosedEditorsLeft(*t.F.Editor), 0);
+    t.F.Editor->Format();
+    EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+    live = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(GoingActsDepths, TNestedCellsGoingWithAnEndHandler,
+                         ::testing::Combine(::testing::Range(0, int(std::size(OuterCellGoing))),
+                                            ::testing::Range(0, int(std::size(CellEndActs))),
+                                            ::testing::Values(1, 2)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int, int>> &info) {
+                             return std::string(OuterCellGoing[std::get<0>(info.param)].Name) +
+                                    "_" + CellEndActs[std::get<1>(info.param)].Name + "_Depth" +
+                                    std::to_string(std::get<2>(info.param));
+                         });
