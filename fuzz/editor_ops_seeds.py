@@ -1162,6 +1162,52 @@ EDITOR_OPS["enum-item-action-hook-of-two-deletes-paras-as-a-clear-tells"] = [
 # The items whose move began and that still stand go back to their lists when the edit stops.
 EDITOR_OPS["enum-item-action-hook-deletes-paras-as-backspace-takes-a-marker"] = [
     ("Select", 4, 0, 4, 0), ("HookOn", 15, 1, 0), ("Key", 1, 0), ("Build", 3, 0, 1, 0)]
+# Styles and lists applied to selected cells (the table's cells selected first), which a hidden
+# editor takes one by one, with a handler that runs an operation of its own in the middle.
+SELECTED_CELLS = ("Table", 0, 12, 2, 0, 3)
+EDITOR_OPS.update({
+    # The cell-editing handler opened the cell it was asked about and edited it there: the
+    # hidden editor then took the open cell, which had lent its items to its editor, styled an
+    # empty document and gave that back beside the items; undo brought neither back. The open
+    # cell now closes first (its groups folded into the main list), and the cells styled after
+    # it are recorded after its group, so that undo and redo run them in their order.
+    "enum-cell-editing-hook-opens-the-cell-and-deletes-under-a-text-style": [
+        SELECTED_CELLS, ("HookOn", 8, 1, 3), ("Style", 0, 1, 0), ("Key", 2, 0)],
+    "enum-cell-editing-hook-opens-the-cell-and-deletes-under-a-para-style": [
+        SELECTED_CELLS, ("HookOn", 8, 1, 3), ("Style", 1, 1, 0), ("Key", 2, 0)],
+    # The handler of two operations opens a cell and types there under a list style.
+    "enum-cell-editing-hook-opens-a-cell-and-types-under-a-list-style": [
+        SELECTED_CELLS, ("HookOn", 8, 1, 1), ("Style", 4, 0, 0), ("Table", 0, 9, 2, 0, 0),
+        ("Type", 0)],
+    # The cell-editing handler undid the command's group (Ctrl+Z): the cells styled after it went
+    # into no group, and undoing everything left them styled. The command now ends there.
+    "enum-cell-editing-hook-undoes-the-groups-of-a-text-style": [
+        SELECTED_CELLS, ("HookOn", 8, 1, 0), ("Style", 0, 5, 0), ("Key", 14, 2)],
+    # A style conversion's handler edited the main document while a cell's items were out in the
+    # hidden editor: Delete cleared the selected cells, that cell among them, Backspace too, and
+    # a nested table opened a cell; the cell then took back items its record did not hold. Such
+    # an edit is now refused (as in an undo run), and so is opening a cell; an edit that stops
+    # the command (items taken) leaves the cell's groups recorded and the cells laid out.
+    "enum-conversion-hook-deletes-while-a-cells-items-are-out": [
+        SELECTED_CELLS, ("HookOn", 10, 1, 2), ("Style", 2, 1, 0), ("Key", 2, 0), ("Type", 0)],
+    "enum-para-conversion-hook-presses-backspace-while-a-cells-items-are-out": [
+        SELECTED_CELLS, ("HookOn", 11, 1, 0), ("Style", 3, 1, 0), ("Key", 1, 0)],
+    "enum-conversion-hook-nests-a-table-while-a-cells-items-are-out": [
+        SELECTED_CELLS, ("HookOn", 10, 1, 0), ("Style", 2, 1, 0), ("Nest", 0, 2, 1)],
+    "enum-conversion-hook-deletes-rows-and-undoes-while-a-cells-items-are-out": [
+        SELECTED_CELLS, ("HookOn", 10, 1, 2), ("Style", 2, 1, 0), ("Table", 0, 19, 0, 0, 0),
+        ("Undo",)],
+    # Without undo, the change handler of a style over the selected cells set a cell's width or
+    # the table's: the report ran inside the table's group mode, where the setter took itself
+    # for a step of the group and left its layout to the group's end, which formats nothing. The
+    # group now ends before the report.
+    "enum-change-hook-sets-a-cells-width-after-a-list-style-without-undo": [
+        ("UndoLimit", 0), SELECTED_CELLS, ("HookOn", 4, 1, 0), ("Style", 4, 0, 0),
+        ("Table", 0, 18, 2, 0, 4)],
+    "enum-change-hook-sets-the-tables-width-after-a-text-style-without-undo": [
+        ("UndoLimit", 0), SELECTED_CELLS, ("HookOn", 4, 1, 0), ("Style", 0, 5, 0),
+        ("Cell", 0, 7, 0, 3, 8)],
+})
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # The shapes of the state-5 run (a cell open) that crash the final build, each with the count
