@@ -1210,6 +1210,21 @@ EDITOR_OPS.update({
 })
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
+    # Found with the table's cells selected (state 19, no undo), though the selection plays no
+    # part: with style templates in use, a paragraph template applied to everything selected and
+    # then a character typed over it: the typing changes the document without a change report.
+    "enum-typing-over-everything-after-a-para-template-unreported-without-undo": [
+        ("UndoLimit", 0), ("Editor", 8, 1), ("Style", 7, 1, 0), ("SelectAll",), ("Style", 8, 1, 0),
+        ("Type", 0)],
+    # Found with the table's cells selected (state 18): a page break inserted whose current-style
+    # handler undoes; undoing everything then does not give the starting document back.
+    "enum-cur-style-hook-undoes-as-a-page-break-goes-in-with-cells-selected": [
+        SELECTED_CELLS, ("HookOn", 13, 1, 0), ("Insert", 8, 0), ("Undo",)],
+    # Found with the table's cells selected (state 18), and without them: the cell call of
+    # selection keys or formatting (d 208) with an item-action handler, hooked again, that nests
+    # a table in a cell: the editor's height is not a full formatting's (298 against 313).
+    "enum-rearmed-item-action-hook-nests-a-table-as-a-cell-call-formats": [
+        ("HookOn", 15, 1, 2), ("Cell", 0, 16, 0, 0, 208), ("Nest", 0, 34, 0), ("Type", 0)],
     # The shapes of the state-5 run (a cell open) that crash the final build, each with the count
     # of its 498 crashing programs. An item-action handler as the cell's item info is set and Tab
     # leaves the cell: the item modification reads an empty item (UBSan, 183).
