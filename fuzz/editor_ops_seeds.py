@@ -1209,8 +1209,69 @@ EDITOR_OPS["enum-rearmed-item-action-hook-undoes-as-a-marker-is-set-with-a-cell-
 EDITOR_OPS["enum-rearmed-cell-end-hook-as-a-nested-table-is-cleared"] = [
     ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("HookOn", 9, 1, 2), ("Table", 0, 11, 0, 0, 3),
     ("Nest", 0, 34, 0), ("Clear",)]
+# Styles and lists applied to selected cells (the table's cells selected first), which a hidden
+# editor takes one by one, with a handler that runs an operation of its own in the middle.
+SELECTED_CELLS = ("Table", 0, 12, 2, 0, 3)
+EDITOR_OPS.update({
+    # The cell-editing handler opened the cell it was asked about and edited it there: the
+    # hidden editor then took the open cell, which had lent its items to its editor, styled an
+    # empty document and gave that back beside the items; undo brought neither back. The open
+    # cell now closes first (its groups folded into the main list), and the cells styled after
+    # it are recorded after its group, so that undo and redo run them in their order.
+    "enum-cell-editing-hook-opens-the-cell-and-deletes-under-a-text-style": [
+        SELECTED_CELLS, ("HookOn", 8, 1, 3), ("Style", 0, 1, 0), ("Key", 2, 0)],
+    "enum-cell-editing-hook-opens-the-cell-and-deletes-under-a-para-style": [
+        SELECTED_CELLS, ("HookOn", 8, 1, 3), ("Style", 1, 1, 0), ("Key", 2, 0)],
+    # The handler of two operations opens a cell and types there under a list style.
+    "enum-cell-editing-hook-opens-a-cell-and-types-under-a-list-style": [
+        SELECTED_CELLS, ("HookOn", 8, 1, 1), ("Style", 4, 0, 0), ("Table", 0, 9, 2, 0, 0),
+        ("Type", 0)],
+    # The cell-editing handler undid the command's group (Ctrl+Z): the cells styled after it went
+    # into no group, and undoing everything left them styled. The command now ends there.
+    "enum-cell-editing-hook-undoes-the-groups-of-a-text-style": [
+        SELECTED_CELLS, ("HookOn", 8, 1, 0), ("Style", 0, 5, 0), ("Key", 14, 2)],
+    # A style conversion's handler edited the main document while a cell's items were out in the
+    # hidden editor: Delete cleared the selected cells, that cell among them, Backspace too, and
+    # a nested table opened a cell; the cell then took back items its record did not hold. Such
+    # an edit is now refused (as in an undo run), and so is opening a cell; an edit that stops
+    # the command (items taken) leaves the cell's groups recorded and the cells laid out.
+    "enum-conversion-hook-deletes-while-a-cells-items-are-out": [
+        SELECTED_CELLS, ("HookOn", 10, 1, 2), ("Style", 2, 1, 0), ("Key", 2, 0), ("Type", 0)],
+    "enum-para-conversion-hook-presses-backspace-while-a-cells-items-are-out": [
+        SELECTED_CELLS, ("HookOn", 11, 1, 0), ("Style", 3, 1, 0), ("Key", 1, 0)],
+    "enum-conversion-hook-nests-a-table-while-a-cells-items-are-out": [
+        SELECTED_CELLS, ("HookOn", 10, 1, 0), ("Style", 2, 1, 0), ("Nest", 0, 2, 1)],
+    "enum-conversion-hook-deletes-rows-and-undoes-while-a-cells-items-are-out": [
+        SELECTED_CELLS, ("HookOn", 10, 1, 2), ("Style", 2, 1, 0), ("Table", 0, 19, 0, 0, 0),
+        ("Undo",)],
+    # Without undo, the change handler of a style over the selected cells set a cell's width or
+    # the table's: the report ran inside the table's group mode, where the setter took itself
+    # for a step of the group and left its layout to the group's end, which formats nothing. The
+    # group now ends before the report.
+    "enum-change-hook-sets-a-cells-width-after-a-list-style-without-undo": [
+        ("UndoLimit", 0), SELECTED_CELLS, ("HookOn", 4, 1, 0), ("Style", 4, 0, 0),
+        ("Table", 0, 18, 2, 0, 4)],
+    "enum-change-hook-sets-the-tables-width-after-a-text-style-without-undo": [
+        ("UndoLimit", 0), SELECTED_CELLS, ("HookOn", 4, 1, 0), ("Style", 0, 5, 0),
+        ("Cell", 0, 7, 0, 3, 8)],
+})
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
+    # Found with the table's cells selected (state 19, no undo), though the selection plays no
+    # part: with style templates in use, a paragraph template applied to everything selected and
+    # then a character typed over it: the typing changes the document without a change report.
+    "enum-typing-over-everything-after-a-para-template-unreported-without-undo": [
+        ("UndoLimit", 0), ("Editor", 8, 1), ("Style", 7, 1, 0), ("SelectAll",), ("Style", 8, 1, 0),
+        ("Type", 0)],
+    # Found with the table's cells selected (state 18): a page break inserted whose current-style
+    # handler undoes; undoing everything then does not give the starting document back.
+    "enum-cur-style-hook-undoes-as-a-page-break-goes-in-with-cells-selected": [
+        SELECTED_CELLS, ("HookOn", 13, 1, 0), ("Insert", 8, 0), ("Undo",)],
+    # Found with the table's cells selected (state 18), and without them: the cell call of
+    # selection keys or formatting (d 208) with an item-action handler, hooked again, that nests
+    # a table in a cell: the editor's height is not a full formatting's (298 against 313).
+    "enum-rearmed-item-action-hook-nests-a-table-as-a-cell-call-formats": [
+        ("HookOn", 15, 1, 2), ("Cell", 0, 16, 0, 0, 208), ("Nest", 0, 34, 0), ("Type", 0)],
     # Found in state 5 (a cell open): Tab moves to the next cell, and a caret or cell-end handler,
     # hooked again after each run, undoes as the cell closes: the undo reopens the cell its folded
     # group names while Tab opens the next, and the table is left chosen with no cell editor. A

@@ -363,9 +363,9 @@ public:
     // that stands where each cell stands, so their markers are numbered in document order; one
     // record keeps the cells' undo groups in a vdutList group. Only with vdtoEditing.
     void ApplyListStyleToSelectedSubVDDatas(const TVDListRequest &request) override;
-    // Runs edit on every cell (or the selected cells) the application lets be edited, in a
-    // temporal editor holding the cell's items; one record in the main undo list keeps the cells'
-    // groups (renumbers: list markers changed). False when a handler freed the table or its grid.
+    // Runs edit on each cell (or selected one) the application lets be edited, in a temporal
+    // editor holding its items; the main undo list keeps their groups (renumbers: list markers
+    // changed). False: a handler freed the table or its grid; thrown EVDDocumentCleared: stopped.
     bool EditCellsInTemporalEditor(bool selectedOnly, bool renumbers,
                                    const std::function<void(TVDTableTemporalEditor &)> &edit);
 

@@ -11,6 +11,9 @@
 
 #include "platform/rtl/ScopeExit.h"
 
+#include <optional>
+#include <utility>
+
 namespace vizivodu {
 
 namespace {
@@ -101,17 +104,49 @@ void ApplyInEditor(TVDTableTemporalEditor &editor, int32_t userData,
     }
 }
 
-// Ends the group mode a table's BeginUndoGroup began, on the document it began on: the change
-// report inside the group runs handlers that may free the table (a document cleared from
-// OnChange).
-struct TGroupModeEnd {
-    TVDEditVDData *Edit;
-    ~TGroupModeEnd() {
-        if (Edit) {
-            EndTableUndoGroup(*Edit);
+// Ends the group mode a table's BeginUndoGroup began, on the document it began on, once: before
+// the change report, whose handlers may free the table (a document cleared from OnChange) or
+// change it with an operation of its own, which inside the group would take itself for a step
+// of it, whose end formats nothing, and leave its layout undone; else at the scope's end.
+class TGroupModeEnd {
+public:
+    explicit TGroupModeEnd(TVDEditVDData *edit) : FEdit(edit) {}
+    TGroupModeEnd(const TGroupModeEnd &) = delete;
+    TGroupModeEnd &operator=(const TGroupModeEnd &) = delete;
+    ~TGroupModeEnd() { End(); }
+    void End() noexcept {
+        if (TVDEditVDData *edit = std::exchange(FEdit, nullptr)) {
+            EndTableUndoGroup(*edit);
         }
     }
+
+private:
+    TVDEditVDData *FEdit;
 };
+
+// The selected cells edited in the command's group, begun by the caller; the group ends and the
+// change is reported. A handler that stopped the command (EVDDocumentCleared, passed on) leaves
+// the cells changed before it laid out and reported too. False: nothing to report (a handler
+// freed the table or changed its grid).
+bool EditSelectedInGroup(TVDTableItemInfo &table, TGroupModeEnd &group,
+                         const std::function<bool()> &edit) {
+    const std::weak_ptr<const char> alive = table.GetRows().LifeToken();
+    bool done = false;
+    try {
+        done = edit();
+    } catch (const EVDDocumentCleared &) {
+        group.End();
+        if (!alive.expired()) {
+            table.NotifyChanged();
+        }
+        throw;
+    }
+    group.End();
+    if (done) {
+        table.NotifyChanged();
+    }
+    return done;
+}
 
 } // namespace
 
@@ -151,19 +186,25 @@ void TVDTableItemInfo::ApplyStyleConversionToSubVDDatas(int32_t userData, bool s
         }
         BeginUndoGroup(GroupTypeOf(convType));
     }
-    const TGroupModeEnd endGroup{selectedOnly ? GetEditVDData() : nullptr};
-    if (!EditCellsInTemporalEditor(selectedOnly, false, [&](TVDTableTemporalEditor &editor) {
-            ApplyInEditor(editor, userData, convType);
-        })) {
+    // Paragraph styles do not change what is checked.
+    const bool checked = convType != vdscParaStyle && convType != vdscParaStyleConversion;
+    const auto edit = [&] {
+        const bool done =
+            EditCellsInTemporalEditor(selectedOnly, false, [&](TVDTableTemporalEditor &editor) {
+                ApplyInEditor(editor, userData, convType);
+            });
+        if (done && checked) {
+            RestartLiveSpelling();
+        }
+        return done;
+    };
+    if (!selectedOnly) {
+        // Inside a command over the document's items, which reports the change.
+        edit();
         return;
     }
-    // Paragraph styles do not change what is checked.
-    if (convType != vdscParaStyle && convType != vdscParaStyleConversion) {
-        RestartLiveSpelling();
-    }
-    if (selectedOnly) {
-        NotifyChanged();
-    }
+    TGroupModeEnd group(GetEditVDData());
+    EditSelectedInGroup(*this, group, edit);
 }
 
 bool TVDTableItemInfo::EditCellsInTemporalEditor(
@@ -177,22 +218,52 @@ bool TVDTableItemInfo::EditCellsInTemporalEditor(
     }
     std::unique_ptr<TVDTableTemporalEditor> editor = CreateTemporalEditor();
     TVDEditVDData &doc = editor->GetEditVDData();
+    // The group the command records in, begun by its caller.
+    const TVDEditVDData *startMain = GetEditVDData();
+    const TVDUndoInfos *startGroup = startMain ? startMain->UndoList->Last() : nullptr;
+    const uint64_t commandGroup = startGroup ? startGroup->Serial : 0;
+    const TVDUndoType groupType = startGroup ? startGroup->UndoType : vdutModifyItem;
+    uint64_t ownGroup = commandGroup;
+    // The cells' groups go to the record this command added last while it still ends the main
+    // list, else to a new one: a handler (OnCellEditing) may have recorded changes of its own
+    // meanwhile, and undo runs a group's records backwards, the cells changed after them first.
+    // A new one goes to a group of the command's own: not to another operation's that a handler
+    // began, nor to one holding an open cell's folded groups, which undoes from the message
+    // loop, after the records beside it.
     TVDUndoMultiCellsModify *record = nullptr;
-    const int32_t itemNo = GetUndoItemNo();
-    TVDEditVDData *main = GetEditVDData();
-    if (itemNo >= 0 && main) {
-        if (TVDUndoList *list = main->GetUndoList()) {
-            auto made = std::make_unique<TVDUndoMultiCellsModify>();
-            made->ItemNo = itemNo;
-            made->Renumbers = renumbers;
-            record =
-                static_cast<TVDUndoMultiCellsModify *>(list->AddInfoIfPossible(std::move(made)));
+    uint64_t recordGroup = 0;
+    const auto currentRecord = [&]() -> TVDUndoMultiCellsModify * {
+        TVDEditVDData *main = GetEditVDData();
+        TVDUndoList *list = main ? main->GetUndoList() : nullptr;
+        const int32_t itemNo = GetUndoItemNo();
+        if (!list || list->Limit == 0 || itemNo < 0) {
+            return nullptr;
         }
-    }
+        const TVDUndoInfos *last = list->Last();
+        if (record && last && last->Serial == recordGroup && last->Count() > 0 &&
+            last->GetItem(last->Count() - 1) == record) {
+            return record;
+        }
+        if (!last || last->Closed || (last->Serial != commandGroup && last->Serial != ownGroup)) {
+            const rtl::TValueScope apart(list->GroupModeCount, 0);
+            main->BeginUndoSequence(groupType, false);
+            ownGroup = list->LastSerial();
+        }
+        auto made = std::make_unique<TVDUndoMultiCellsModify>();
+        made->ItemNo = itemNo;
+        made->Renumbers = renumbers;
+        record = static_cast<TVDUndoMultiCellsModify *>(list->AddInfoIfPossible(std::move(made)));
+        recordGroup = list->LastSerial();
+        return record;
+    };
     // The application's handlers run below (OnCellEditing, the editor's conversion and caret
     // events): one that clears the document frees the table, the record with the undo list.
     const TVDTableWatch watch(*this);
     const std::weak_ptr<const char> alive = FRows->LifeToken();
+    const auto groupGone = [&]() {
+        const TVDEditVDData *main = GetEditVDData();
+        return commandGroup != 0 && (!main || main->UndoList->LastSerial() < commandGroup);
+    };
     for (int32_t r = 0; r < GetRowCount(); ++r) {
         for (int32_t c = 0; c < GetColCount(); ++c) {
             TVDTableCellData *cell = GetCells(r, c);
@@ -203,27 +274,75 @@ bool TVDTableItemInfo::EditCellsInTemporalEditor(
             if (!watch.KeepsGrid()) {
                 return false;
             }
+            // A handler that opened a cell lent its editor the cell's items: loaded so, the cell
+            // would give the command nothing and take the editor's empty document back. The
+            // editor gives them back first, folding its groups into the main lists.
+            int32_t openRow = -1, openCol = -1;
+            if (allowed && GetEditedCell(openRow, openCol)) {
+                const bool closed = CloseInplaceEditorKeepingGrid(*this);
+                if (!watch.KeepsGrid()) {
+                    return false;
+                }
+                if (!closed) {
+                    continue;
+                }
+            }
+            // A handler that undid the command's group, or dropped it with the undo lists, ends
+            // the command as a clear does: what it changed now would be recorded nowhere.
+            if (groupGone()) {
+                throw EVDDocumentCleared();
+            }
             if (!allowed || GetCells(r, c) != cell) {
                 continue;
             }
-            LoadCell(*editor, *cell);
-            // The cell takes its items back also when the command fails, after its groups were
-            // taken (giving back empties the editor's lists).
-            const rtl::TScopeExit giveBack(
-                [&]() noexcept { GiveBack(*editor, Standing(alive, *this, r, c, cell)); });
-            edit(*editor);
+            // A handler the command ran that changed the main document ends the command: the
+            // cell keeps what changed until then, and so does its record.
+            bool stopped = false;
+            {
+                LoadCell(*editor, *cell);
+                // The cell takes its items back also when the command fails, after its groups
+                // were taken (giving back empties the editor's lists).
+                const rtl::TScopeExit giveBack(
+                    [&]() noexcept { GiveBack(*editor, Standing(alive, *this, r, c, cell)); });
+                try {
+                    // While the cell's items are out the table lacks them: an edit of the main
+                    // document a handler asks for meanwhile (a conversion's) is refused, as
+                    // during an undo run, and so is opening a cell.
+                    std::optional<TVDUndoList::TRun> run;
+                    if (TVDEditVDData *main = GetEditVDData()) {
+                        run.emplace(*main->UndoList, *main);
+                    }
+                    ++Calls.CellsOut;
+                    const rtl::TScopeExit back([&]() noexcept {
+                        if (!alive.expired()) {
+                            --Calls.CellsOut;
+                        }
+                    });
+                    edit(*editor);
+                } catch (const EVDDocumentCleared &) {
+                    stopped = true;
+                }
+                const bool stands = Standing(alive, *this, r, c, cell) != nullptr;
+                TVDUndoMultiCellsModify *into =
+                    stands && doc.UndoList->Count() > 0 ? currentRecord() : nullptr;
+                if (into) {
+                    into->RowList.push_back(r);
+                    into->ColList.push_back(c);
+                    into->CountList.push_back(doc.UndoList->Count());
+                    into->CellUndoLists.push_back(TakeList(doc.UndoList));
+                } else {
+                    doc.UndoList->Clear();
+                }
+                if (stands) {
+                    Changed();
+                }
+            }
+            if (stopped) {
+                throw EVDDocumentCleared();
+            }
             if (!watch.KeepsGrid()) {
                 return false;
             }
-            if (record && doc.UndoList->Count() > 0) {
-                record->RowList.push_back(r);
-                record->ColList.push_back(c);
-                record->CountList.push_back(doc.UndoList->Count());
-                record->CellUndoLists.push_back(TakeList(doc.UndoList));
-            } else {
-                doc.UndoList->Clear();
-            }
-            Changed();
         }
     }
     return true;
@@ -236,18 +355,18 @@ void TVDTableItemInfo::ApplyListStyleToSelectedSubVDDatas(const TVDListRequest &
         return;
     }
     BeginUndoGroup(vdutList);
-    const TGroupModeEnd endGroup{GetEditVDData()};
+    TGroupModeEnd group(GetEditVDData());
     TVDListRequest inCell = request;
     inCell.RefreshNumbering = false;
-    if (!EditCellsInTemporalEditor(true, true, [&](TVDTableTemporalEditor &editor) {
+    // The numbers after the table may have changed width: the report formats the whole
+    // document.
+    EditSelectedInGroup(*this, group, [&] {
+        return EditCellsInTemporalEditor(true, true, [&](TVDTableTemporalEditor &editor) {
             editor.GetEditVDData().ApplyListStyle(inCell);
             // Numbering restarts at the first selected paragraph only.
             inCell.UseStartFrom = false;
-        })) {
-        return;
-    }
-    // The numbers after the table may have changed width: the whole document is formatted.
-    NotifyChanged();
+        });
+    });
 }
 
 // ---- The record ----

@@ -119,7 +119,7 @@ void TVDTableItemInfo::CreateInplace(int32_t itemNo, int32_t row, int32_t col, b
     auto *main = dynamic_cast<TVDEditVDData *>(FRows->GetMainVDData());
     auto *control = main ? dynamic_cast<TCustomViziVodu *>(main->GetParentControl()) : nullptr;
     if (!FState.Contains(vdtsInserted) || !main || !control || row < 0 || col < 0 ||
-        row >= GetRowCount() || col >= GetColCount() || !GetCells(row, col)) {
+        row >= GetRowCount() || col >= GetColCount() || !GetCells(row, col) || Calls.CellsOut > 0) {
         return;
     }
     if (!unquestioning) {

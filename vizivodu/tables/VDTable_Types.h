@@ -146,11 +146,13 @@ public:
 };
 
 // A table's calls in progress: its public changes (only the outermost asks whether the editor is
-// read-only) and its operations while it lies in a closed cell, in no editable document (their
-// steps leave the change report to their end).
+// read-only), its operations while it lies in a closed cell, in no editable document (their
+// steps leave the change report to their end), and its cells' edits in the hidden editor that
+// holds a cell's items meanwhile (no cell opens then: the one out would open empty).
 struct TVDTableCallDepths {
     int32_t PublicChanges = 0;
     int32_t ClosedCellGroups = 0;
+    int32_t CellsOut = 0;
 };
 
 // Column widths read with a document: at ppxDevice pixels per inch.

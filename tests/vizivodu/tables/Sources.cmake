@@ -39,6 +39,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_CellDrop_test.cpp
     tables/VDTable_ChangeReports_test.cpp
     tables/VDTable_CellSetters_test.cpp
+    tables/VDTable_CellStyleHandlers_test.cpp
     tables/VDTable_CellStyles_test.cpp
     tables/VDTable_EditedCell_test.cpp
     tables/VDTable_FreeingHandlers_test.cpp
