@@ -1162,6 +1162,19 @@ EDITOR_OPS["enum-item-action-hook-of-two-deletes-paras-as-a-clear-tells"] = [
 # The items whose move began and that still stand go back to their lists when the edit stops.
 EDITOR_OPS["enum-item-action-hook-deletes-paras-as-backspace-takes-a-marker"] = [
     ("Select", 4, 0, 4, 0), ("HookOn", 15, 1, 0), ("Key", 1, 0), ("Build", 3, 0, 1, 0)]
+# Found in state 5 (a cell open): Tab moves to the next cell, and a caret handler, hooked again
+# after each run, undoes as the cell closes: the undo reopened the cell its folded group names
+# while Tab opened the next over it; the viewer, letting the reopened one go, closed the new one,
+# and the table was left chosen with no cell editor, the reopened cell's editor freed with its
+# text. A shard that ran such a program went on from that state and met std::bad_alloc or a
+# segmentation fault in a later program's painting. A cell that a handler opens as the open one
+# closes now stands, and the cell asked for does not open over it. So a cell-end handler.
+EDITOR_OPS["enum-rearmed-caret-hook-undoes-as-tab-moves-to-the-next-cell"] = [
+    ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("HookOn", 5, 1, 2), ("Key", 3, 0), ("Undo",),
+    ("Undo",)]
+EDITOR_OPS["rearmed-cell-end-hook-undoes-as-tab-moves-to-the-next-cell"] = [
+    table("EditCell", a=2, b=0), ("Type", 0), hook_on("CellEndEdit", shape="Rearm"), key("Tab"),
+    ("Undo",), ("Undo",), ("Undo",)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # The shapes of the state-5 run (a cell open) that crash the final build, each with the count
@@ -1180,14 +1193,6 @@ EDITOR_OPS_FINDINGS = {
     "enum-rearmed-cell-end-hook-as-a-nested-table-is-cleared": [
         ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("HookOn", 9, 1, 2), ("Table", 0, 11, 0, 0, 3),
         ("Nest", 0, 34, 0), ("Clear",)],
-    # Found in state 5 (a cell open): Tab moves to the next cell, and a caret or cell-end handler,
-    # hooked again after each run, undoes as the cell closes: the undo reopens the cell its folded
-    # group names while Tab opens the next, and the table is left chosen with no cell editor. A
-    # shard that ran such a program went on from that state and met std::bad_alloc or a
-    # segmentation fault in a later program's painting (17104, 25100, 25597 and 27145 of state 5).
-    "enum-rearmed-caret-hook-undoes-as-tab-moves-to-the-next-cell": [
-        ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("HookOn", 5, 1, 2), ("Key", 3, 0), ("Undo",),
-        ("Undo",)],
     # Found with the family of the handlers told of a later item of a deletion: Delete at the
     # end of a paragraph whose next one starts with a list marker takes the marker and then joins
     # the two texts; an item-action handler, hooked again, that selects everything as the join
