@@ -1255,6 +1255,19 @@ EDITOR_OPS.update({
         ("UndoLimit", 0), SELECTED_CELLS, ("HookOn", 4, 1, 0), ("Style", 0, 5, 0),
         ("Cell", 0, 7, 0, 3, 8)],
 })
+# Found in state 5 (a cell open): Tab moves to the next cell, and a caret handler, hooked again
+# after each run, undoes as the cell closes: the undo reopened the cell its folded group names
+# while Tab opened the next over it; the viewer, letting the reopened one go, closed the new one,
+# and the table was left chosen with no cell editor, the reopened cell's editor freed with its
+# text. A shard that ran such a program went on from that state and met std::bad_alloc or a
+# segmentation fault in a later program's painting. A cell that a handler opens as the open one
+# closes now stands, and the cell asked for does not open over it. So a cell-end handler.
+EDITOR_OPS["enum-rearmed-caret-hook-undoes-as-tab-moves-to-the-next-cell"] = [
+    ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("HookOn", 5, 1, 2), ("Key", 3, 0), ("Undo",),
+    ("Undo",)]
+EDITOR_OPS["rearmed-cell-end-hook-undoes-as-tab-moves-to-the-next-cell"] = [
+    table("EditCell", a=2, b=0), ("Type", 0), hook_on("CellEndEdit", shape="Rearm"), key("Tab"),
+    ("Undo",), ("Undo",), ("Undo",)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # Found with the table's cells selected (state 19, no undo), though the selection plays no
@@ -1272,14 +1285,6 @@ EDITOR_OPS_FINDINGS = {
     # a table in a cell: the editor's height is not a full formatting's (298 against 313).
     "enum-rearmed-item-action-hook-nests-a-table-as-a-cell-call-formats": [
         ("HookOn", 15, 1, 2), ("Cell", 0, 16, 0, 0, 208), ("Nest", 0, 34, 0), ("Type", 0)],
-    # Found in state 5 (a cell open): Tab moves to the next cell, and a caret or cell-end handler,
-    # hooked again after each run, undoes as the cell closes: the undo reopens the cell its folded
-    # group names while Tab opens the next, and the table is left chosen with no cell editor. A
-    # shard that ran such a program went on from that state and met std::bad_alloc or a
-    # segmentation fault in a later program's painting (17104, 25100, 25597 and 27145 of state 5).
-    "enum-rearmed-caret-hook-undoes-as-tab-moves-to-the-next-cell": [
-        ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("HookOn", 5, 1, 2), ("Key", 3, 0), ("Undo",),
-        ("Undo",)],
     # Found with the family of the handlers told of a later item of a deletion: Delete at the
     # end of a paragraph whose next one starts with a list marker takes the marker and then joins
     # the two texts; an item-action handler, hooked again, that selects everything as the join

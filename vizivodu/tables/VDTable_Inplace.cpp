@@ -160,6 +160,14 @@ void TVDTableItemInfo::CreateInplace(int32_t itemNo, int32_t row, int32_t col, b
         if (!watch.Stays() || row >= GetRowCount() || col >= GetColCount() || !GetCells(row, col)) {
             return;
         }
+        // The handlers that this closing raised may have opened a cell of this table in turn (a
+        // caret handler's undo reopens the cell its folded group names): that editor stands, as
+        // one opened after the caret handlers below does. Opened over it, this one would take
+        // its place in the table while the viewer still chose the other, and the viewer, letting
+        // that one go, closed this one.
+        if (FInplaceEditor) {
+            return;
+        }
         TVDTableCellData &cell = *GetCells(row, col);
         const int32_t vOffs = cell.GetExtraVOffs();
         // The cell editor takes the main editor's settings.

@@ -25,6 +25,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTableInplaceEdit_ScrollHandlers_test.cpp
     tables/VDTableInplaceEdit_NestedCaretHandlers_test.cpp
     tables/VDTableInplaceEdit_OperationHandlers_test.cpp
+    tables/VDTableInplaceEdit_ReplacingHandlers_test.cpp
     tables/VDTableInplaceEdit_Panning_test.cpp
     tables/VDTableInplaceEdit_Place_test.cpp
     tables/VDTableInplaceEdit_Print_test.cpp
