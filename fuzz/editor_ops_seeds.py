@@ -1162,6 +1162,22 @@ EDITOR_OPS["enum-item-action-hook-of-two-deletes-paras-as-a-clear-tells"] = [
 # The items whose move began and that still stand go back to their lists when the edit stops.
 EDITOR_OPS["enum-item-action-hook-deletes-paras-as-backspace-takes-a-marker"] = [
     ("Select", 4, 0, 4, 0), ("HookOn", 15, 1, 0), ("Key", 1, 0), ("Build", 3, 0, 1, 0)]
+# Found in state 5 (a cell open, typed into), first when a program ran after one that began
+# with the same steps in the enumerator's process: the viewer's DeleteParas closes the open cell,
+# and a caret or cell-end handler, hooked again, opens another cell; the deletion's own
+# deselection closed that one after the deletion had taken its range, and the handler's clear
+# there left it laying out draw items of the layout the clear had replaced ("List index out of
+# bounds"). DeleteParas now closes the cells the handlers open before it takes its range. A save
+# with the cell open had hidden it: the save left the cell's editor counting as resized, and the
+# close moved the caret once more, so that the handler opened and cleared before the range was
+# taken; the program that ran first had kept its bytes after the shared steps, and the second
+# skipped that save. A save now leaves the editor as it found it.
+EDITOR_OPS["enum-rearmed-caret-hook-opens-a-cell-as-delete-paras-closes-one"] = [
+    ("Table", 0, 9, 0, 0, 0), ("Type", 0), hook_on("CaretMove", shape="Rearm"),
+    build("DeleteParas", b=1), table("EditCell", a=2), ("Clear",)]
+EDITOR_OPS["enum-rearmed-cell-end-hook-opens-a-cell-as-delete-paras-closes-one"] = [
+    table("EditCell", a=2), ("Type", 0), hook_on("CellEndEdit", shape="Rearm"),
+    build("DeleteParas", b=1), table("EditCell", a=2), ("Clear",)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # The shapes of the state-5 run (a cell open) that crash the final build, each with the count
