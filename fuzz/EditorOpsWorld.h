@@ -114,7 +114,9 @@ public:
     // Start makes the same document.
     const std::string &StartingBytes();
     // The native bytes after the steps of program (the same steps give the same document),
-    // kept for the many programs that begin with the same steps (TChecks::From).
+    // kept for the many programs that begin with the same steps (TChecks::From). A program that
+    // finds them kept skips the save: a save must leave nothing a later operation meets (an open
+    // cell's editor as it was), or the program runs otherwise after one with the same steps.
     std::string BytesAfterSteps(const std::string &program);
     // The native bytes read into a second viewer and written again equal the first; gives
     // them back.

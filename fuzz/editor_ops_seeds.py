@@ -1268,6 +1268,22 @@ EDITOR_OPS["enum-rearmed-caret-hook-undoes-as-tab-moves-to-the-next-cell"] = [
 EDITOR_OPS["rearmed-cell-end-hook-undoes-as-tab-moves-to-the-next-cell"] = [
     table("EditCell", a=2, b=0), ("Type", 0), hook_on("CellEndEdit", shape="Rearm"), key("Tab"),
     ("Undo",), ("Undo",), ("Undo",)]
+# Found in state 5 (a cell open, typed into), first when a program ran after one that began
+# with the same steps in the enumerator's process: the viewer's DeleteParas closes the open cell,
+# and a caret or cell-end handler, hooked again, opens another cell; the deletion's own
+# deselection closed that one after the deletion had taken its range, and the handler's clear
+# there left it laying out draw items of the layout the clear had replaced ("List index out of
+# bounds"). DeleteParas now closes the cells the handlers open before it takes its range. A save
+# with the cell open had hidden it: the save left the cell's editor counting as resized, and the
+# close moved the caret once more, so that the handler opened and cleared before the range was
+# taken; the program that ran first had kept its bytes after the shared steps, and the second
+# skipped that save. A save now leaves the editor as it found it.
+EDITOR_OPS["enum-rearmed-caret-hook-opens-a-cell-as-delete-paras-closes-one"] = [
+    ("Table", 0, 9, 0, 0, 0), ("Type", 0), hook_on("CaretMove", shape="Rearm"),
+    build("DeleteParas", b=1), table("EditCell", a=2), ("Clear",)]
+EDITOR_OPS["enum-rearmed-cell-end-hook-opens-a-cell-as-delete-paras-closes-one"] = [
+    table("EditCell", a=2), ("Type", 0), hook_on("CellEndEdit", shape="Rearm"),
+    build("DeleteParas", b=1), table("EditCell", a=2), ("Clear",)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # Found with the table's cells selected (state 19, no undo), though the selection plays no

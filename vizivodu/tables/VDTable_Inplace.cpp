@@ -616,10 +616,14 @@ void TVDTableItemInfo::TakeBackInplaceItems() {
     // passes unreported (a caret handler would otherwise run in the middle of the writer).
     TCustomVDData &absRoot = *FRows->GetMainVDData()->GetAbsoluteRootData();
     const rtl::TFlagScope quiet(absRoot.State, vdstCreatingInplace);
+    // The same items laid out again leave the editor its size: the table has no more to lay out
+    // around it at the close than without the writer, and the close reports no more caret moves.
+    const bool resized = editor->GetInplaceData().resized;
     MoveItems(*editor->Cell(), doc);
     doc.UndoList = std::move(FLentUndo);
     doc.RedoList = std::move(FLentRedo);
     editor->Format();
+    editor->GetInplaceData().resized = resized;
     RestoreSelectionQuietly(doc, stored);
 }
 

@@ -283,3 +283,92 @@ TEST(TCaretHandlerChoosingCells, WhatItLeavesStandsAfterAViewerChange) {
         });
     }
 }
+
+namespace {
+
+// The viewer's deletions, each followed by the formatting the application asks for. The
+// document: "before" (a list item), the table, "after" (with a checkpoint).
+const struct {
+    const char *Name;
+    std::function<void(TCustomViziVoduEdit &main)> Run;
+} ViewerDeletions[] = {
+    {"DeleteParas of the table's paragraph", [](TCustomViziVoduEdit &e) { e.DeleteParas(0, 2); }},
+    {"DeleteParas before the table", [](TCustomViziVoduEdit &e) { e.DeleteParas(0, 0); }},
+    {"DeleteParas after the table", [](TCustomViziVoduEdit &e) { e.DeleteParas(3, 3); }},
+    {"DeleteItems", [](TCustomViziVoduEdit &e) { e.DeleteItems(0, 3); }},
+    {"DeleteSection", [](TCustomViziVoduEdit &e) { e.DeleteSection(u"cp"); }},
+    {"RemoveListMarker", [](TCustomViziVoduEdit &e) { e.RemoveListMarker(1); }},
+};
+
+// What the caret handler does the second time it runs, after it opened another cell the first
+// time (the deletion closes that one too).
+const struct {
+    const char *Name;
+    std::function<void(TCustomViziVoduEdit &main)> Run;
+} SecondCaretMoves[] = {
+    {"clears",
+     [](TCustomViziVoduEdit &e) {
+         e.Clear();
+         e.AddNL(u"", 0, 0);
+         e.Format();
+     }},
+    {"deletes the first paragraph",
+     [](TCustomViziVoduEdit &e) {
+         e.DeleteItems(0, 2);
+         e.Format();
+     }},
+};
+
+} // namespace
+
+// Closing the open cell raises the caret handler, which opens another cell; the deletion closes
+// that one too before it takes the items and the lines to lay out again, so that what the
+// handler does then (clear, delete) comes before, and the deletion meets the document as the
+// handler left it.
+TEST(TCaretHandlerChoosingCells, ADeletionTakesItsRangeOnceTheCellsItOpensAreClosed) {
+    for (const auto &deletion : ViewerDeletions) {
+        for (const auto &second : SecondCaretMoves) {
+            // Typed into or not: a cell whose editor changed size lays its table out again as it
+            // closes, which moves the caret once more.
+            for (const bool typed : {false, true}) {
+                SCOPED_TRACE(std::string(deletion.Name) + ", then the handler " + second.Name +
+                             (typed ? ", typed into" : ""));
+                test::TInplaceFixture t(3, 3);
+                t.F.Style.GetListStyles().Add().GetLevels().Add().SetListType(vdlstDecimal);
+                t.F.Editor->SetListMarkerInfo(0, 0, 0, 1, 0, false);
+                t.F.Editor->SetCheckpointInfo(3, u"", u"cp", false);
+                t.F.Editor->Format();
+                t.Table = test::FirstTableIn(t.F.Doc());
+                t.Table->EditCell(0, 0);
+                t.Settle();
+                ASSERT_NE(t.Editor(), nullptr);
+                if (typed) {
+                    t.Editor()->TypeTextForTesting(u"x");
+                    t.Settle();
+                }
+                // Not again inside itself: the cell it opens moves the caret too.
+                int runs = 0;
+                bool running = false;
+                t.F.Editor->OnCaretMove = [&](ui::TComponent *) {
+                    if (std::exchange(running, true)) {
+                        return;
+                    }
+                    if (++runs == 1) {
+                        t.Table->EditCell(2, 2);
+                    } else if (runs == 2) {
+                        second.Run(*t.F.Editor);
+                    }
+                    running = false;
+                };
+                EXPECT_NO_THROW({
+                    deletion.Run(*t.F.Editor);
+                    t.F.Editor->Format();
+                });
+                t.Settle();
+                t.F.Editor->OnCaretMove = nullptr;
+                EXPECT_GE(runs, 2);
+                EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+            }
+        }
+    }
+}

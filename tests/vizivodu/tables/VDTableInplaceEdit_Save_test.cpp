@@ -138,6 +138,39 @@ TEST_F(TInplaceEditing, SavingRaisesNoCaretMove) {
     }
 }
 
+// A writer lends the open cell its items and lays the editor out again as it takes them back:
+// the editor kept its size, and the cell, typed into or not, closes afterwards as it closes
+// without the save. The save left the editor counting as resized: the close laid the table out
+// again and reported one more caret move, so that a handler met the save's trace there.
+TEST_F(TInplaceEditing, ACellClosesAfterASaveAsItClosesWithoutIt) {
+    for (const bool typed : {false, true}) {
+        const auto closingMoves = [this, typed](const TSave *save) {
+            SetUp();
+            ClickCell(0, 1);
+            if (typed) {
+                Editor()->TypeTextForTesting(u"x");
+                Settle();
+            }
+            if (save) {
+                rtl::TMemoryStream stream;
+                EXPECT_TRUE((*save)(*F.Editor, stream));
+                Settle();
+            }
+            int moves = 0;
+            F.Editor->OnCaretMove = [&moves](rtl::TComponent *) { ++moves; };
+            Table->CloseInplaceEditor(true);
+            Settle();
+            F.Editor->OnCaretMove = nullptr;
+            return moves;
+        };
+        const int unsaved = closingMoves(nullptr);
+        for (const auto &w : Writers) {
+            SCOPED_TRACE(std::string(w.Name) + (typed ? ", typed into" : ""));
+            EXPECT_EQ(closingMoves(&w.Save), unsaved);
+        }
+    }
+}
+
 // A cell of a nested table open: a writer lets go of the inner cell before it reads the outer
 // one. The closing told the application that the caret moved: its handler ran inside the writer,
 // and one that inserted into the outer cell left its row shrunk under the open editor (the cell

@@ -9,6 +9,7 @@
 #include "vizivodu/layout/formatting/VDTailPixels.h"
 
 #include "platform/rtl/ScopeExit.h"
+#include "platform/ui/Control.h"
 
 #include <algorithm>
 #include <climits>
@@ -390,11 +391,37 @@ void TCustomVDFormattedData::FormatParasRun(int32_t startDrawItemNo, int32_t end
     LastItemFormatted = ItemCount() - 1;
 }
 
+namespace {
+
+// Deselects doc before a deletion takes its range. Closing an open cell raises handlers that
+// may change the document, or choose an item again (open another cell): that one is closed
+// too, until nothing is chosen, so that the deletion's own deselection raises no handler over
+// the range it took. False when handlers still choose after a few rounds: the deletion is not
+// made.
+bool DeselectBeforeDeletion(TCustomVDFormattedData &doc) {
+    constexpr int rounds = 4;
+    for (int round = 0; round < rounds; ++round) {
+        // Inside an outer deselection's handler, or with the control going, the deletion's own
+        // deselection closes nothing either.
+        const ui::TControl *control = doc.GetParentControl();
+        if (doc.State.Contains(vdstDeselecting) || (control && control->IsDestroying())) {
+            return true;
+        }
+        doc.Deselect(nullptr, true);
+        if (!doc.GetChosenItem() && !doc.FPartialSelectedItem) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void TCustomVDFormattedData::DeleteParas(int32_t firstItemNo, int32_t lastItemNo) {
     // Deselecting closes an open cell, whose caret handler may change the document: it runs
     // first, over the document as laid out, and the range is taken as it stands after it.
-    Deselect(nullptr, true);
-    if (firstItemNo < 0 || lastItemNo < firstItemNo || lastItemNo >= ItemCount()) {
+    if (!DeselectBeforeDeletion(*this) || firstItemNo < 0 || lastItemNo < firstItemNo ||
+        lastItemNo >= ItemCount()) {
         return;
     }
     ExpandToPara(firstItemNo, lastItemNo, firstItemNo, lastItemNo);
