@@ -61,7 +61,7 @@ const struct {
 const struct {
     const char *Name;
     std::function<void(TReplacing &, const std::function<void()> &run)> Assign;
-} Events[] = {
+} ReplacingEvents[] = {
     {"OnCaretMove",
      [](TReplacing &t, const std::function<void()> &run) {
          t.F.Editor->OnCaretMove = [run](ui::TComponent *) { run(); };
@@ -128,7 +128,7 @@ TEST_P(TCellReplacedWithAHandler, LeavesAnEditorForTheChosenTableAndEveryCellsTe
         CaretInCell(move.CaretAtEnd);
         bool armed = true;
         int32_t runs = 0;
-        Events[eventNo].Assign(*this, [&] {
+        ReplacingEvents[eventNo].Assign(*this, [&] {
             if (!armed || runs >= 6) {
                 return;
             }
@@ -160,11 +160,11 @@ TEST_P(TCellReplacedWithAHandler, LeavesAnEditorForTheChosenTableAndEveryCellsTe
 
 INSTANTIATE_TEST_SUITE_P(Moves, TCellReplacedWithAHandler,
                          ::testing::Combine(::testing::Range(0, int(std::size(Moves))),
-                                            ::testing::Range(0, int(std::size(Events))),
+                                            ::testing::Range(0, int(std::size(ReplacingEvents))),
                                             ::testing::Range(0, int(std::size(Actions)))),
                          [](const ::testing::TestParamInfo<std::tuple<int, int, int>> &info) {
                              return std::string(Moves[std::get<0>(info.param)].Name) +
-                                    Events[std::get<1>(info.param)].Name +
+                                    ReplacingEvents[std::get<1>(info.param)].Name +
                                     Actions[std::get<2>(info.param)].Name;
                          });
 
