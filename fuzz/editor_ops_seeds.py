@@ -1254,6 +1254,14 @@ EDITOR_OPS.update({
     "enum-change-hook-sets-the-tables-width-after-a-text-style-without-undo": [
         ("UndoLimit", 0), SELECTED_CELLS, ("HookOn", 4, 1, 0), ("Style", 0, 5, 0),
         ("Cell", 0, 7, 0, 3, 8)],
+    # Found in the first run of the cells-selected state, mended with the above: a cell-editing
+    # handler that opens its cell and applies another style (undoing everything left the cells
+    # styled), and a style-conversion handler, hooked again, that styles again (a cell's box was
+    # left narrower than a full formatting gives).
+    "enum-cell-editing-hook-styles-again-as-a-style-goes-over-selected-cells": [
+        SELECTED_CELLS, ("HookOn", 8, 1, 3), ("Style", 0, 5, 0), ("Style", 2, 1, 0)],
+    "enum-rearmed-style-conversion-hook-as-a-style-goes-over-selected-cells": [
+        SELECTED_CELLS, ("HookOn", 10, 1, 2), ("Style", 2, 1, 0), ("Style", 0, 1, 0), ("Undo",)],
 })
 # Found in state 5 (a cell open): Tab moves to the next cell, and a caret handler, hooked again
 # after each run, undoes as the cell closes: the undo reopened the cell its folded group names
@@ -1309,19 +1317,9 @@ EDITOR_OPS_FINDINGS = {
     "rearmed-item-action-hook-selects-all-as-delete-joins-after-a-marker": [
         ("Select", 2, 3, 2, 3), hook_on("ItemAction", shape="Rearm"), key("Delete"), ("Type", 0),
         ("SelectAll",)],
-    # Shapes of the first run of the states never run before (one eighth of each). Cells
-    # selected: a style goes over them, and a cell-editing handler that opens its cell and
-    # applies another style runs inside it; undoing everything does not give the starting
-    # document back.
-    "enum-cell-editing-hook-styles-again-as-a-style-goes-over-selected-cells": [
-        ("Table", 0, 12, 2, 0, 3), ("HookOn", 8, 1, 3), ("Style", 0, 5, 0), ("Style", 2, 1, 0)],
-    # Cells selected: a style over them with a style-conversion handler, hooked again, that
-    # styles again; a cell's box is left narrower than a full formatting gives.
-    "enum-rearmed-style-conversion-hook-as-a-style-goes-over-selected-cells": [
-        ("Table", 0, 12, 2, 0, 3), ("HookOn", 10, 1, 2), ("Style", 2, 1, 0), ("Style", 0, 1, 0),
-        ("Undo",)],
-    # The merged cell open: a cell setter whose change handler nests a table leaves the editor
-    # a line shorter than a full formatting gives (the same in states 18 to 32).
+    # Shapes of the first run of the states never run before (one eighth of each). The merged
+    # cell open: a cell setter whose change handler nests a table leaves the editor a line
+    # shorter than a full formatting gives (the same in states 18 to 32).
     "enum-change-hook-nests-a-table-as-a-cell-setter-runs-in-the-merged-cell": [
         ("Table", 0, 9, 0, 0, 0), ("Type", 0), ("HookOn", 4, 1, 0), ("Cell", 1, 16, 0, 0, 208),
         ("Nest", 0, 34, 0)],
