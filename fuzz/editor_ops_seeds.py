@@ -1162,6 +1162,29 @@ EDITOR_OPS["enum-item-action-hook-of-two-deletes-paras-as-a-clear-tells"] = [
 # The items whose move began and that still stand go back to their lists when the edit stops.
 EDITOR_OPS["enum-item-action-hook-deletes-paras-as-backspace-takes-a-marker"] = [
     ("Select", 4, 0, 4, 0), ("HookOn", 15, 1, 0), ("Key", 1, 0), ("Build", 3, 0, 1, 0)]
+# Found with the family of the handlers told of a later item of a deletion: Delete at the end of
+# a paragraph whose next one starts with a list marker takes the marker and then joins the two
+# texts; an item-action handler, hooked again, that selected everything as the join told of the
+# text's change read the layout, whose draw items still named the marker's item numbers ("List
+# index out of bounds"). A notice that comes after the edit put items in or took them out drops
+# the layout first; the handler selects nothing, and the edit lays the document out whole.
+EDITOR_OPS["rearmed-item-action-hook-selects-all-as-delete-joins-after-a-marker"] = [
+    ("Select", 2, 3, 2, 3), hook_on("ItemAction", shape="Rearm"), key("Delete"), ("Type", 0),
+    ("SelectAll",)]
+# Found in state 5 (a cell open): the open cell's column deleted (DeleteSelectedCols, DeleteCols,
+# in the table or in the one nested in it) told the item-action handler of the cells' items once
+# the grid was whole but before the table was laid out again; a handler that dragged over the
+# cells found them by the column starts of the grid before ("List index out of bounds"), also
+# with the message loop run. The table is laid out for its new grid before the handler hears;
+# with the cells only selected (no cell open) the same.
+EDITOR_OPS["enum-item-action-hook-drags-over-cells-as-the-open-cells-column-goes"] = [
+    table("EditCell", a=2), ("Type", 0), hook_on("ItemAction"), ("Table", 0, 5, 0, 0, 0),
+    ("Drag", 1, 2, 0, 1, 2, 1)]
+EDITOR_OPS["enum-looping-item-action-hook-drags-over-cells-as-columns-of-the-nested-table-go"] = [
+    table("EditCell", a=2), ("Type", 0), hook_on("ItemAction", loop=True),
+    ("Table", 1, 20, 0, 0, 0), ("Drag", 1, 2, 0, 1, 2, 1)]
+EDITOR_OPS["item-action-hook-drags-over-cells-as-selected-columns-go"] = [
+    table("Select"), hook_on("ItemAction"), table("DeleteCols"), ("Drag", 1, 2, 0, 1, 2, 1)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # The shapes of the state-5 run (a cell open) that crash the final build, each with the count
@@ -1188,14 +1211,6 @@ EDITOR_OPS_FINDINGS = {
     "enum-rearmed-caret-hook-undoes-as-tab-moves-to-the-next-cell": [
         ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("HookOn", 5, 1, 2), ("Key", 3, 0), ("Undo",),
         ("Undo",)],
-    # Found with the family of the handlers told of a later item of a deletion: Delete at the
-    # end of a paragraph whose next one starts with a list marker takes the marker and then joins
-    # the two texts; an item-action handler, hooked again, that selects everything as the join
-    # tells of the text's change reads the layout, whose draw items still name the marker's
-    # item numbers ("List index out of bounds").
-    "rearmed-item-action-hook-selects-all-as-delete-joins-after-a-marker": [
-        ("Select", 2, 3, 2, 3), hook_on("ItemAction", shape="Rearm"), key("Delete"), ("Type", 0),
-        ("SelectAll",)],
 }
 
 # One program for each public operation of the editor and the printing component that no other
