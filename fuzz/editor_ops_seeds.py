@@ -1292,6 +1292,29 @@ EDITOR_OPS["enum-rearmed-caret-hook-opens-a-cell-as-delete-paras-closes-one"] = 
 EDITOR_OPS["enum-rearmed-cell-end-hook-opens-a-cell-as-delete-paras-closes-one"] = [
     table("EditCell", a=2), ("Type", 0), hook_on("CellEndEdit", shape="Rearm"),
     build("DeleteParas", b=1), table("EditCell", a=2), ("Clear",)]
+# Found with the family of the handlers told of a later item of a deletion: Delete at the end of
+# a paragraph whose next one starts with a list marker takes the marker and then joins the two
+# texts; an item-action handler, hooked again, that selected everything as the join told of the
+# text's change read the layout, whose draw items still named the marker's item numbers ("List
+# index out of bounds"). A notice that comes after the edit put items in or took them out drops
+# the layout first; the handler selects nothing, and the edit lays the document out whole.
+EDITOR_OPS["rearmed-item-action-hook-selects-all-as-delete-joins-after-a-marker"] = [
+    ("Select", 2, 3, 2, 3), hook_on("ItemAction", shape="Rearm"), key("Delete"), ("Type", 0),
+    ("SelectAll",)]
+# Found in state 5 (a cell open): the open cell's column deleted (DeleteSelectedCols, DeleteCols,
+# in the table or in the one nested in it) told the item-action handler of the cells' items once
+# the grid was whole but before the table was laid out again; a handler that dragged over the
+# cells found them by the column starts of the grid before ("List index out of bounds"), also
+# with the message loop run. The table is laid out for its new grid before the handler hears;
+# with the cells only selected (no cell open) the same.
+EDITOR_OPS["enum-item-action-hook-drags-over-cells-as-the-open-cells-column-goes"] = [
+    table("EditCell", a=2), ("Type", 0), hook_on("ItemAction"), ("Table", 0, 5, 0, 0, 0),
+    ("Drag", 1, 2, 0, 1, 2, 1)]
+EDITOR_OPS["enum-looping-item-action-hook-drags-over-cells-as-columns-of-the-nested-table-go"] = [
+    table("EditCell", a=2), ("Type", 0), hook_on("ItemAction", loop=True),
+    ("Table", 1, 20, 0, 0, 0), ("Drag", 1, 2, 0, 1, 2, 1)]
+EDITOR_OPS["item-action-hook-drags-over-cells-as-selected-columns-go"] = [
+    table("Select"), hook_on("ItemAction"), table("DeleteCols"), ("Drag", 1, 2, 0, 1, 2, 1)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # Found with the table's cells selected (state 19, no undo), though the selection plays no
@@ -1309,14 +1332,6 @@ EDITOR_OPS_FINDINGS = {
     # a table in a cell: the editor's height is not a full formatting's (298 against 313).
     "enum-rearmed-item-action-hook-nests-a-table-as-a-cell-call-formats": [
         ("HookOn", 15, 1, 2), ("Cell", 0, 16, 0, 0, 208), ("Nest", 0, 34, 0), ("Type", 0)],
-    # Found with the family of the handlers told of a later item of a deletion: Delete at the
-    # end of a paragraph whose next one starts with a list marker takes the marker and then joins
-    # the two texts; an item-action handler, hooked again, that selects everything as the join
-    # tells of the text's change reads the layout, whose draw items still name the marker's
-    # item numbers ("List index out of bounds").
-    "rearmed-item-action-hook-selects-all-as-delete-joins-after-a-marker": [
-        ("Select", 2, 3, 2, 3), hook_on("ItemAction", shape="Rearm"), key("Delete"), ("Type", 0),
-        ("SelectAll",)],
     # Shapes of the first run of the states never run before (one eighth of each). The merged
     # cell open: a cell setter whose change handler nests a table leaves the editor a line
     # shorter than a full formatting gives (the same in states 18 to 32).

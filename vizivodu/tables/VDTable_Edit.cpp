@@ -201,6 +201,29 @@ void TVDTableItemInfo::NotifyChangedOutsideGroup() {
     }
 }
 
+namespace {
+
+// The document around the table is laid out for the grid as it stands now, as the change report
+// lays it out (through the nearest table in an editable document when the table lies in a closed
+// cell), where an item-action handler hears of items leaving it.
+void LayOutForTheHandlers(TVDTableItemInfo &table) {
+    TVDTableItemInfo *reporting = &table;
+    while (!reporting->GetEditVDData()) {
+        reporting = TableAroundClosedCell(*reporting);
+        if (!reporting) {
+            return;
+        }
+        reporting->Changed();
+    }
+    TVDEditVDData *edit = reporting->GetEditVDData();
+    const int32_t itemNo = reporting->GetMyItemNo();
+    if (itemNo >= 0 && edit->IsAssignedItemAction()) {
+        edit->Reformat(true, true, false, itemNo, true);
+    }
+}
+
+} // namespace
+
 bool TVDTableItemInfo::EditOperation(TVDUndoType undoType, const std::function<void()> &change) {
     // The change report raises the editor's events, whose handlers may free the table (a
     // document loaded from OnSelect): nothing of it is touched after them unless it lives.
@@ -250,9 +273,14 @@ bool TVDTableItemInfo::EditOperation(TVDUndoType undoType, const std::function<v
         if (edit && edit->UndoList) {
             filling.emplace(*edit->UndoList, *edit);
         }
-        // The items leaving the grid are told of once it is whole again.
+        // The items leaving the grid are told of once it is whole again, and laid out: a
+        // handler there that reads the layout (a drag over the cells, a paint) met the rows and
+        // columns of the grid before the change ("List index out of bounds").
         TVDLeavingCells leaving(*this);
         change();
+        if (leaving.Telling() && !alive.expired()) {
+            LayOutForTheHandlers(*this);
+        }
         if (!leaving.LetGo()) {
             return false;
         }

@@ -37,6 +37,10 @@ public:
     bool LetGo();
     // This hold tells (no hold of the table was under way when it began).
     bool Holds() const { return FHolds; }
+    // LetGo has notices to tell or kept cells whose items tell of their ends.
+    bool Telling() const {
+        return FHolds && (!FNotices.empty() || !FCells.empty() || !FKeptRows.empty());
+    }
 
     // Keeps the notice when a hold of the tables around cell waits (true).
     static bool Held(TVDTableCellData &cell, TVDItemAction action, TCustomVDItemInfo &item,

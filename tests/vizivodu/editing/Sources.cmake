@@ -11,6 +11,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_BuildClearedByHandler_test.cpp
     editing/control/ViziVoduEdit_ItemTakenByHandler_test.cpp
     editing/control/ViziVoduEdit_ItemsTakenGuards_test.cpp
+    editing/control/ViziVoduEdit_LayoutAtNotices_test.cpp
     editing/control/ViziVoduEdit_CaretShow_test.cpp
     editing/control/ViziVoduEdit_CellHandlerRecords_test.cpp
     editing/control/ViziVoduEdit_CellHandlers_test.cpp

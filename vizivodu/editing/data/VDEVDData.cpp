@@ -97,6 +97,7 @@ void TVDEditVDData::DeleteItems(int32_t firstItemNo, int32_t count) {
 }
 
 void TVDEditVDData::ClearTemporal() {
+    ItemsMovedSinceLayout = false;
     CharEnds.clear();
     CaretDrawItemNo = CaretOffs = -1;
     ClearCurTag();

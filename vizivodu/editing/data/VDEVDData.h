@@ -485,6 +485,10 @@ public:
     // by the viewer's DeleteItems or DeleteParas (an application's handler in the middle of an
     // edit may do either to the items the edit holds).
     uint32_t ItemsTakenCount() const { return FItemsTakenCount; }
+    // An edit put items in or took them out since the document was last laid out: until it lays
+    // the document out again the draw items (the caret's too) name items by their numbers from
+    // before, and a notice it raises meanwhile drops that layout first (detail::NotifyMidEdit).
+    bool ItemsMovedSinceLayout = false;
     void DeleteItems(int32_t firstItemNo, int32_t count) override;
     // A text style as FCurStyleConversion converts it (not applied to text); unchanged when none.
     int32_t ConvertedTextStyle(int32_t styleNo, int32_t paraNo, int32_t userData) override;

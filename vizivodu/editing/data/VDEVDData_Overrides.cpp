@@ -28,6 +28,7 @@ int32_t FirstVisibleTextStyle(TVDStyle &style) {
 } // namespace
 
 void TVDEditVDData::AfterFormatting(int32_t firstItemNo, int32_t lastItemNo, bool partial) {
+    ItemsMovedSinceLayout = false;
     TViziVoduVDData::AfterFormatting(firstItemNo, lastItemNo, partial);
     if (TVDEditorHooks *editor = GetEditorHooks()) {
         editor->ItemsFormatted(*this, firstItemNo, lastItemNo);

@@ -190,7 +190,9 @@ void TVDEditVDData::InsertTextRun(const std::u16string &text, bool autoTag, bool
     }
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(insertPoint, insertPoint, startDI, endDI);
+    // The pieces go in past the layout, which then names the items after them by old numbers.
     const TVDNoticeRunner midEdit = [this](const std::function<void()> &notice) {
+        ItemsMovedSinceLayout = true;
         detail::NotifyMidEdit(*this, notice);
     };
     int32_t index = insertPoint + 1;

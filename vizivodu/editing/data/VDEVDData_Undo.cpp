@@ -52,6 +52,7 @@ void FreeUnrecorded(TVDEditVDData &doc, int32_t first, int32_t last) {
     for (int32_t i = last; i >= first; --i) {
         detail::NotifyMidEdit(doc, [&] { doc.FreeItem(i, false); });
     }
+    doc.ItemsMovedSinceLayout = true;
 }
 
 } // namespace
@@ -160,6 +161,7 @@ void TVDEditVDData::Do_InsertItem(int32_t itemNo, TVDRawByteString &s,
             }
         });
     GetItems().InsertObject(itemNo, s, std::move(item));
+    ItemsMovedSinceLayout = true;
     detail::NotifyMidEdit(*this, [&] { added.Inserted(this, itemNo); });
     DoOnAddSpecialItem(itemNo);
     if (fromUndo) {
@@ -190,6 +192,7 @@ void TVDEditVDData::Do_InsertItems(int32_t itemNo,
         TVDRawByteString s = added.ItemText;
         detail::NotifyMidEdit(*this, [&] { added.Inserting(this, s, true); });
         GetItems().InsertObject(itemNo, s, std::move(entry));
+        ItemsMovedSinceLayout = true;
         detail::NotifyMidEdit(*this, [&] { added.Inserted(this, itemNo); });
         DoOnAddSpecialItem(itemNo);
         if (fromUndo) {
@@ -281,6 +284,7 @@ void TVDEditVDData::Do_DeleteItem(int32_t itemNo) {
     detail::ItemsTowardUndoList(*this, itemNo, itemNo, info);
     info->Item = GetItems().ReleaseObject(itemNo);
     GetItems().Delete(itemNo);
+    ItemsMovedSinceLayout = true;
 }
 
 void TVDEditVDData::Do_DeleteItems(int32_t startItemNo, int32_t endItemNo, bool &fullReformat) {
@@ -319,6 +323,7 @@ void TVDEditVDData::Do_DeleteItems(int32_t startItemNo, int32_t endItemNo, bool 
         info->List.push_back(GetItems().ReleaseObject(i));
     }
     GetItems().Delete(startItemNo, endItemNo - startItemNo + 1);
+    ItemsMovedSinceLayout = true;
 }
 
 void detail::ItemsTowardUndoList(TVDEditVDData &doc, int32_t first, int32_t last,
@@ -360,6 +365,13 @@ void detail::BackToListsIfStanding(TVDEditVDData &doc,
 void detail::NotifyMidEdit(TVDEditVDData &doc, const std::function<void()> &notify,
                            const std::function<void()> &record) {
     const uint32_t taken = doc.ItemsTakenCount();
+    // Items went in or out earlier in the edit: the draw items name them by their old numbers,
+    // and a handler that selected everything, dragged, painted or acted at the caret there read
+    // the wrong items or none ("List index out of bounds"). The layout goes, as the viewer's
+    // deletions drop it, and the edit's own formatting at its end lays the whole document out.
+    if (doc.ItemsMovedSinceLayout && doc.DrawItems.Count() > 0 && doc.IsAssignedItemAction()) {
+        doc.ClearTemporal();
+    }
     {
         const TVDUndoList::TRun run(*doc.UndoList, doc);
         notify();
