@@ -1813,6 +1813,19 @@ EDITOR_OPS["enum-looping-item-action-hook-table-wide-change-during-enter-in-cell
 EDITOR_OPS["enum-item-modify-bracket-in-an-open-cell-lays-out-the-table"] = [
     table("EditCell", a=2), more("ItemModified")]
 
+# Found by the enumerator in state 5 (a cell open): a load that clears the document first (native
+# bytes read as any format, or the document read back into itself) with a selection or cell-end
+# handler, hooked again after each run, that edits the main document as the clear closes the
+# cell; then undo. The clear had emptied the undo lists before it closed the cell, and the
+# handler's records, naming the items that went, stayed for the undo to run over the loaded
+# document ("List index out of bounds" escaped). The lists are emptied again as the items go.
+EDITOR_OPS["enum-rearmed-select-hook-types-as-a-load-clears-an-open-cell"] = [
+    table("EditCell", a=2), ("Type", 0), hook_on("Select", shape="Rearm"),
+    ("Load", LOAD["LoadFromStreamEx"], 128, 2), ("Type", 0), ("Undo",)]
+EDITOR_OPS["enum-rearmed-cell-end-hook-inserts-as-a-reload-clears-an-open-cell"] = [
+    table("EditCell", a=2), ("Type", 0), hook_on("CellEndEdit", shape="Rearm"), ("Stream", 0),
+    ("Stream", 4), ("Undo",)]
+
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop
 # are mended, and their seeds are replayed).

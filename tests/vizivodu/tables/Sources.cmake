@@ -4,6 +4,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTableInplaceEdit_Controls_test.cpp
     tables/VDTable_EmptiedCell_test.cpp
     tables/VDTableInplaceEdit_Background_test.cpp
+    tables/VDTableInplaceEdit_ClearingHandlers_test.cpp
     tables/VDTableInplaceEdit_CloseWhileTyping_test.cpp
     tables/VDTableInplaceEdit_Color_test.cpp
     tables/VDTableInplaceEdit_Drag_test.cpp

@@ -65,6 +65,16 @@ void TVDEditVDData::Clear() {
     }
 }
 
+// Emptied again as the items go: the deselection the clear starts with closes an open cell and
+// raises the selection and cell-end events, whose handlers' edits of the document going are
+// recorded; an undo after (a later handler's, or over a load in its place) would run them.
+void TVDEditVDData::ClearingItems() {
+    if (UndoList) {
+        UndoList->Clear();
+        RedoList->Clear();
+    }
+}
+
 void TVDEditVDData::StopIfClearedSince(uint32_t clears) const {
     if (FClearCount != clears) {
         throw EVDDocumentCleared();

@@ -185,6 +185,7 @@ public:
 
     // ---- Overrides ----
     void Clear() override;
+    void ClearingItems() override;
     void ClearTemporal() override;
     bool Format_(bool onlyResized, bool forceFormat, bool noScroll, int32_t depth,
                  gfx::TCanvas *canvas, bool onlyTail, bool noCaching, bool reformatting,

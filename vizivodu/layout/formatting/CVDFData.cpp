@@ -95,6 +95,7 @@ void TCustomVDFormattedData::Clear() {
     const rtl::TFlagScope clearing(State, vdstClearing);
     FSoftPageBreaks.reset();
     Deselect(nullptr, true);
+    ClearingItems();
     ClearTemporal();
     ForgetMinDocWidth();
     FLongestWords.reset();

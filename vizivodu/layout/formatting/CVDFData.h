@@ -243,6 +243,9 @@ public:
     virtual void DoBeforeFormat();
     virtual TVDSoftPageBreakList *GetSoftPageBreaks() { return FSoftPageBreaks.get(); }
     virtual void DestroyInplace() {}
+    // Clear calls it once the deselection it starts with has run its handlers (an open cell
+    // closed, the selection event), just before the items go.
+    virtual void ClearingItems() {}
     // The in-place editor of this document (a table cell's); nullptr when none.
     virtual ui::TWinControl *GetEditor() { return nullptr; }
     virtual void DrawResizer(gfx::TCanvas &, int32_t, int32_t, int32_t, int32_t, bool, bool, bool) {
