@@ -58,6 +58,12 @@ void TVDEditVDData::Clear() {
         RedoList->Clear();
     }
     TViziVoduVDData::Clear();
+    // And again after: a handler the clearing ran (a cell's end, the caret moved, the selection
+    // or the document changed) may have recorded an edit of items that are gone now.
+    if (UndoList) {
+        UndoList->Clear();
+        RedoList->Clear();
+    }
     Modified = false;
     if (!moving) {
         ResetCurStyles();
