@@ -1315,6 +1315,28 @@ EDITOR_OPS["enum-looping-item-action-hook-drags-over-cells-as-columns-of-the-nes
     ("Table", 1, 20, 0, 0, 0), ("Drag", 1, 2, 0, 1, 2, 1)]
 EDITOR_OPS["item-action-hook-drags-over-cells-as-selected-columns-go"] = [
     table("Select"), hook_on("ItemAction"), table("DeleteCols"), ("Drag", 1, 2, 0, 1, 2, 1)]
+# Found in the states never run before: the merged cell open, a cell-end handler, hooked again,
+# as the document is cleared or loaded over. Closing the cell ran the handler, which deleted a
+# row (an undo record of items about to go, kept past the clear, which empties the lists before
+# the items go) and opened the cell again; the table's destructor closed it and ran the handler
+# again, whose undo met the stale record: "List index out of bounds" left the destructor, and
+# the process terminated. A freed table raises no cell-end event now, and the clear empties the
+# undo and redo lists again once the items are gone; the undo has nothing to do.
+EDITOR_OPS["enum-rearmed-cell-end-hook-as-the-document-is-cleared-then-undone"] = [
+    ("Table", 0, 9, 0, 0, 0), ("Type", 0), ("HookOn", 9, 1, 2), ("Clear",),
+    ("Table", 0, 19, 0, 0, 0), ("Undo",)]
+EDITOR_OPS["enum-rearmed-cell-end-hook-as-a-vdf-load-reads-over-the-cell-then-undone"] = [
+    ("Table", 0, 9, 0, 0, 0), ("Type", 0), ("HookOn", 9, 1, 2), ("Load", 0, 200, 3),
+    ("Table", 0, 19, 0, 0, 0), ("Undo",)]
+# The same with a selection handler, as a stream load of any format reads over the cell, and as
+# the document is streamed out and read back: the row it deleted was undone over the new
+# document ("List index out of bounds").
+EDITOR_OPS["enum-rearmed-select-hook-as-a-stream-load-reads-over-the-cell-then-undone"] = [
+    ("Table", 0, 9, 0, 0, 0), ("Type", 0), ("HookOn", 6, 1, 2), ("Load", 2, 128, 2),
+    ("Table", 1, 19, 0, 0, 0), ("Undo",)]
+EDITOR_OPS["enum-rearmed-select-hook-as-the-document-is-streamed-back-then-undone"] = [
+    ("Table", 0, 9, 0, 0, 0), ("Type", 0), ("HookOn", 6, 1, 2), ("Stream", 0), ("Stream", 4),
+    ("Undo",)]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # Found with the table's cells selected (state 19, no undo), though the selection plays no
@@ -1343,12 +1365,6 @@ EDITOR_OPS_FINDINGS = {
     "enum-change-hook-as-table-setters-run-in-a-cell-of-a-table-nested-twice": [
         ("Nest", 0, 34, 0), ("Nest", 0, 0, 1), ("Type", 0), ("HookOn", 4, 1, 4),
         ("Table", 1, 18, 2, 0, 4), ("Table", 0, 3, 0, 0, 0)],
-    # The merged cell open: a cell-end handler on the main editor's tables, hooked again, as the
-    # document is cleared, then a table setter and undo: "List index out of bounds" leaves a
-    # function that may not throw, and the process terminates.
-    "enum-rearmed-cell-end-hook-as-the-document-is-cleared-then-undone": [
-        ("Table", 0, 9, 0, 0, 0), ("Type", 0), ("HookOn", 9, 1, 2), ("Clear",),
-        ("Table", 0, 19, 0, 0, 0), ("Undo",)],
 }
 
 # One program for each public operation of the editor and the printing component that no other

@@ -68,6 +68,9 @@ void TVDTableItemInfo::InitTable(int32_t nRows, int32_t nCols, TCustomVDData *ma
 
 TVDTableItemInfo::~TVDTableItemInfo() {
     if (FRows->GetMainVDData()) {
+        // A table being freed tells no handler of its cell's end: the handler would be given a
+        // table half gone, and nothing it raised could leave a destructor.
+        OnCellEndEdit = nullptr;
         {
             const rtl::TFlagScope dropping(FState, vdtsDroppingInplace);
             CloseInplaceEditor(false);
@@ -531,8 +534,14 @@ bool TVDTableItemInfo::DoCellEditing(int32_t row, int32_t col, bool automatic) {
 void RaiseTableEvent(TVDTableItemInfo &table, const std::function<void()> &raise) {
     TCustomVDData *main = table.GetRows().GetMainVDData();
     auto *viewer = main ? dynamic_cast<TCustomViziVodu *>(main->GetParentControl()) : nullptr;
+    // A control being destroyed (its document cleared, its open cell closed) tells no handler:
+    // the handler would meet a control half gone, and nothing it raised could leave the
+    // destructor.
+    if (viewer && viewer->IsDestroying()) {
+        return;
+    }
     std::optional<TCustomViziVodu::THandlerRun> run;
-    if (viewer && !viewer->IsDestroying()) {
+    if (viewer) {
         run.emplace(*viewer);
     }
     raise();

@@ -51,13 +51,14 @@ void TVDEditVDData::Clear() {
     if (!moving) {
         ResetCurStyles();
     }
-    // Emptied before the items go: the clear handlers run meanwhile, and an undo one of them
-    // asks for would run the records over the emptied document.
-    if (UndoList) {
-        UndoList->Clear();
-        RedoList->Clear();
-    }
+    // The undo lists are emptied before the items go, again once the deselection the clear
+    // starts with has run its handlers (ClearingItems), and after: the handlers the clear raises
+    // (an open cell's end, the caret moved, the selection or the document changed) may record
+    // edits of the items going, and an undo one of them asks for, or one after over a load in
+    // its place, would run those records over items that are gone.
+    ClearingItems();
     TViziVoduVDData::Clear();
+    ClearingItems();
     Modified = false;
     if (!moving) {
         ResetCurStyles();
@@ -65,9 +66,6 @@ void TVDEditVDData::Clear() {
     }
 }
 
-// Emptied again as the items go: the deselection the clear starts with closes an open cell and
-// raises the selection and cell-end events, whose handlers' edits of the document going are
-// recorded; an undo after (a later handler's, or over a load in its place) would run them.
 void TVDEditVDData::ClearingItems() {
     if (UndoList) {
         UndoList->Clear();
