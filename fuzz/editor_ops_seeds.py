@@ -1337,6 +1337,22 @@ EDITOR_OPS["enum-rearmed-select-hook-as-a-stream-load-reads-over-the-cell-then-u
 EDITOR_OPS["enum-rearmed-select-hook-as-the-document-is-streamed-back-then-undone"] = [
     ("Table", 0, 9, 0, 0, 0), ("Type", 0), ("HookOn", 6, 1, 2), ("Stream", 0), ("Stream", 4),
     ("Undo",)]
+# The cell call that inserts rows, fills them and tells the table (d 208), with a handler of the
+# insertion (change, item action as cells leave the merged cell, caret move) that opens a cell of
+# the new rows, and may nest a table there: the fill went into the cell beside the items its
+# editor holds, which the editor alone lays out; the saved document held both, and the editor's
+# layout was a full formatting's less the fill (height 298 against 313). Telling the table of
+# the filled rows now closes the editor on one of them, which puts the two together and lets
+# the table lay the cell out.
+EDITOR_OPS["enum-rearmed-item-action-hook-nests-a-table-as-a-cell-call-formats"] = [
+    ("HookOn", 15, 1, 2), ("Cell", 0, 16, 0, 0, 208), ("Nest", 0, 34, 0), ("Type", 0)]
+EDITOR_OPS["enum-change-hook-nests-a-table-as-a-cell-setter-runs-in-the-merged-cell"] = [
+    ("Table", 0, 9, 0, 0, 0), ("Type", 0), ("HookOn", 4, 1, 0), ("Cell", 1, 16, 0, 0, 208),
+    ("Nest", 0, 34, 0)]
+EDITOR_OPS["enum-caret-hook-opens-a-new-row-as-rows-are-filled-without-undo"] = [
+    ("UndoLimit", 0), ("Select", 11, 2, 11, 2), ("HookOn", 5, 1, 0), ("Cell", 0, 16, 0, 0, 208),
+    ("Nest", 0, 34, 0)]
+
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # Found with the table's cells selected (state 19, no undo), though the selection plays no
@@ -1349,17 +1365,14 @@ EDITOR_OPS_FINDINGS = {
     # handler undoes; undoing everything then does not give the starting document back.
     "enum-cur-style-hook-undoes-as-a-page-break-goes-in-with-cells-selected": [
         SELECTED_CELLS, ("HookOn", 13, 1, 0), ("Insert", 8, 0), ("Undo",)],
-    # Found with the table's cells selected (state 18), and without them: the cell call of
-    # selection keys or formatting (d 208) with an item-action handler, hooked again, that nests
-    # a table in a cell: the editor's height is not a full formatting's (298 against 313).
-    "enum-rearmed-item-action-hook-nests-a-table-as-a-cell-call-formats": [
-        ("HookOn", 15, 1, 2), ("Cell", 0, 16, 0, 0, 208), ("Nest", 0, 34, 0), ("Type", 0)],
     # Shapes of the first run of the states never run before (one eighth of each). The merged
-    # cell open: a cell setter whose change handler nests a table leaves the editor a line
-    # shorter than a full formatting gives (the same in states 18 to 32).
-    "enum-change-hook-nests-a-table-as-a-cell-setter-runs-in-the-merged-cell": [
-        ("Table", 0, 9, 0, 0, 0), ("Type", 0), ("HookOn", 4, 1, 0), ("Cell", 1, 16, 0, 0, 208),
-        ("Nest", 0, 34, 0)],
+    # cell open: the rows of the cell call that fills rows (d 208) go in, and a change handler
+    # that runs twice opens a cell of the new rows, nests a table there and types into it; the
+    # rows are filled and told of: undoing the operation empties the filled cells first, and the
+    # cell's own record then finds no table where it put one ("Undo error").
+    "enum-change-hook-nests-and-types-in-a-new-row-as-rows-are-filled-then-undone": [
+        ("Table", 0, 9, 0, 0, 0), ("Type", 0), ("HookOn", 4, 1, 1), ("Cell", 1, 16, 0, 0, 208),
+        ("Nest", 0, 34, 0), ("Type", 0)],
     # A cell of a table nested twice open: table setters with a change handler and the message
     # loop; undoing everything does not give the starting document back.
     "enum-change-hook-as-table-setters-run-in-a-cell-of-a-table-nested-twice": [

@@ -827,6 +827,16 @@ void TVDTableItemInfo::DoAfterFillingRows(int32_t row, int32_t count) {
         return;
     }
     count = std::min(count, GetRowCount() - row);
+    // A handler of the insertion may have opened a cell of the new rows: what the application
+    // wrote into the cell lies beside its editor's items, which the editor alone lays out. The
+    // close puts them together, as the document saves them, and the table lays the cell out;
+    // the record's undo empties the cell, on which no editor may stay either.
+    int32_t editedRow = -1;
+    int32_t editedCol = -1;
+    if (GetEditedCell(editedRow, editedCol) && editedRow >= row && editedRow < row + count &&
+        !CloseInplaceEditorKeepingGrid(*this)) {
+        return;
+    }
     std::vector<int32_t> rows, cols;
     for (int32_t r = row; r < row + count; ++r) {
         for (int32_t c = 0; c < GetColCount(); ++c) {

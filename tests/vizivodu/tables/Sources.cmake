@@ -45,6 +45,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_CellStyles_test.cpp
     tables/VDTable_EditedCell_test.cpp
     tables/VDTable_ClearingHandlers_test.cpp
+    tables/VDTable_FillingRows_test.cpp
     tables/VDTable_FreeingHandlers_test.cpp
     tables/VDTable_GridChangeItemActions_test.cpp
     tables/VDTable_Golden_test.cpp
