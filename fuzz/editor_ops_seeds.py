@@ -1358,6 +1358,10 @@ EDITOR_OPS_FINDINGS = {
     # Found with the table's cells selected (state 19, no undo), though the selection plays no
     # part: with style templates in use, a paragraph template applied to everything selected and
     # then a character typed over it: the typing changes the document without a change report.
+    # The key is refused (the deletion and the typing beep), but the protection query of the
+    # deletion asks the items' actual text styles, which adjusts their style numbers to the
+    # paragraph template there and then (GetStyleFromStyleTemplate, ModifyStyleNoByTemplate): the
+    # template's application without undo had left them for later.
     "enum-typing-over-everything-after-a-para-template-unreported-without-undo": [
         ("UndoLimit", 0), ("Editor", 8, 1), ("Style", 7, 1, 0), ("SelectAll",), ("Style", 8, 1, 0),
         ("Type", 0)],
