@@ -23,6 +23,14 @@ bool Alive(const std::weak_ptr<const char> &life) {
     return !life.expired();
 }
 
+// A handler of the first call may also have closed the cell around a nested table, which then
+// lies in that closed cell, where its changes are not recorded for undo: the second goes only to
+// a table still in the document it was in, as the library's own two-change setters go on.
+bool StaysIn(const std::weak_ptr<const char> &life, const TVDTableItemInfo &t,
+             const TCustomVDData *doc) {
+    return Alive(life) && t.GetRows().GetMainVDData() == doc;
+}
+
 } // namespace
 
 TVDTableItemInfo *TProgram::ChosenCell(uint8_t which, uint8_t a, uint8_t b, int32_t &r,
@@ -150,8 +158,10 @@ void TProgram::TableCells(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t 
     case 6:
         if (t.GetCells(r, c)) {
             const std::weak_ptr<const char> life = t.GetRows().LifeToken();
+            const TCustomVDData *doc = t.GetRows().GetMainVDData();
             t.SetCellVAlign(static_cast<TVDCellVAlign>(d % 3), r, c);
-            if (Alive(life) && r < t.GetRowCount() && c < t.GetColCount() && t.GetCells(r, c)) {
+            if (StaysIn(life, t, doc) && r < t.GetRowCount() && c < t.GetColCount() &&
+                t.GetCells(r, c)) {
                 FEdits = 2;
                 t.SetCellBestWidth((d / 3 % 3) * 30, r, c);
             }
@@ -580,14 +590,16 @@ void TProgram::TableRest(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t c
     }
     default: {
         const std::weak_ptr<const char> life = t.GetRows().LifeToken();
+        const TCustomVDData *doc = t.GetRows().GetMainVDData();
         const int32_t row = std::min(r + 1, rows);
         FEdits = 2;
         t.InsertRows(row, 2, -1, false);
         // Only new rows are filled: a read-only editor or a handler may have refused them. A
         // handler of the insertion's report that made the editor read-only leaves them empty
         // too: the filling would go in unrecorded and unlaid out, as the table's record of it
-        // (DoAfterFillingRows) is refused in a read-only editor.
-        if (!Alive(life) || t.GetRowCount() != rows + 2 || W.Main().GetReadOnly()) {
+        // (DoAfterFillingRows) is refused in a read-only editor; so does one that closed the
+        // cell around the table, in whose closed cell the record would not be made.
+        if (!StaysIn(life, t, doc) || t.GetRowCount() != rows + 2 || W.Main().GetReadOnly()) {
             break;
         }
         for (int32_t filled = row; filled < row + 2; ++filled) {

@@ -1353,6 +1353,33 @@ EDITOR_OPS["enum-caret-hook-opens-a-new-row-as-rows-are-filled-without-undo"] = 
     ("UndoLimit", 0), ("Select", 11, 2, 11, 2), ("HookOn", 5, 1, 0), ("Cell", 0, 16, 0, 0, 208),
     ("Nest", 0, 34, 0)]
 
+# Found in states 10 (a nested cell open) and 22 (a cell of a table nested twice open): the
+# program's two setters of a cell of the nested table (CellVAlign, then the cell's best width),
+# whose change or caret handler runs a table operation on the outer table (inserting rows or
+# columns, selecting, merging, dragging, putting the editor away): that closes the outer cell,
+# and the nested table lies in the closed cell from then on, where its changes are not recorded
+# for undo. The program's second setter went to it all the same, and undoing everything could
+# not give the starting document back. The second call, and the filling of rows inserted into a
+# nested table, now go only to a table still in the document it was in, as the library's own
+# setters of two changes go on.
+EDITOR_OPS["enum-change-hook-as-table-setters-run-in-a-cell-of-a-table-nested-twice"] = [
+    ("Nest", 0, 34, 0), ("Nest", 0, 0, 1), ("Type", 0), ("HookOn", 4, 1, 4),
+    ("Table", 1, 18, 2, 0, 4), ("Table", 0, 3, 0, 0, 0)]
+EDITOR_OPS["enum-caret-hook-inserts-outer-rows-as-nested-cell-setters-run"] = [
+    nest(), ("Type", 0), hook_on("CaretMove"), table("CellVAlign", which=1, a=2, d=4),
+    table("InsertRowsBelow")]
+EDITOR_OPS["enum-change-hook-drags-as-nested-cell-setters-run"] = [
+    nest(), ("Type", 0), hook_on("Change"), table("CellVAlign", which=1, a=2, d=4),
+    ("Drag", 0, 5, 4, 0, 60, 4)]
+# Rows inserted into the nested table and filled, whose change or caret handler selects rows of
+# the outer table: the filling's record is not made in the closed cell (redoing everything gave
+# the rows filled unrecorded back empty).
+EDITOR_OPS["change-hook-selects-outer-rows-as-rows-of-a-nested-table-are-filled"] = [
+    nest(), ("Type", 0), hook_on("Change"), table_rest("FillRows", which=1),
+    table("SelectRowsOrCols")]
+EDITOR_OPS["caret-hook-inserts-outer-rows-as-rows-of-a-table-nested-twice-are-filled"] = [
+    nest(), nest(0, 0, new=True), ("Type", 0), hook_on("CaretMove"),
+    table_rest("FillRows", which=1), table("InsertRowsBelow")]
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # Found with the table's cells selected (state 19, no undo), though the selection plays no
@@ -1377,11 +1404,6 @@ EDITOR_OPS_FINDINGS = {
     "enum-change-hook-nests-and-types-in-a-new-row-as-rows-are-filled-then-undone": [
         ("Table", 0, 9, 0, 0, 0), ("Type", 0), ("HookOn", 4, 1, 1), ("Cell", 1, 16, 0, 0, 208),
         ("Nest", 0, 34, 0), ("Type", 0)],
-    # A cell of a table nested twice open: table setters with a change handler and the message
-    # loop; undoing everything does not give the starting document back.
-    "enum-change-hook-as-table-setters-run-in-a-cell-of-a-table-nested-twice": [
-        ("Nest", 0, 34, 0), ("Nest", 0, 0, 1), ("Type", 0), ("HookOn", 4, 1, 4),
-        ("Table", 1, 18, 2, 0, 4), ("Table", 0, 3, 0, 0, 0)],
 }
 
 # One program for each public operation of the editor and the printing component that no other
