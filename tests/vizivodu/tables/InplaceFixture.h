@@ -9,7 +9,10 @@
 #include "vizivodu/tables/VDTableInplaceEdit.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/rtl/Classes.h"
 #include "platform/ui/Application.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -77,8 +80,24 @@ struct TInplaceFixture {
         return count;
     }
 
-    // The main document's draw items and height, and the table's rows and columns: what a
-    // reformatting of the part an edit changed must leave as a full formatting does.
+    // The main document's draw items and height.
+    std::string MainLayout() {
+        return DumpDrawItems(F.Doc()) + "height " + std::to_string(F.Doc().DocumentHeight);
+    }
+    // The main layout a full formatting of the saved document gives in another editor: what the
+    // editor's own layout after an edit must equal.
+    std::string SavedDocumentLayout() {
+        rtl::TMemoryStream bytes;
+        EXPECT_TRUE(F.Editor->SaveVDFToStream(bytes, false));
+        bytes.SetPosition(0);
+        TInplaceFixture full;
+        full.F.Editor->Clear();
+        EXPECT_TRUE(full.F.Editor->LoadVDFFromStream(bytes));
+        full.F.Editor->Format();
+        return full.MainLayout();
+    }
+    // The main layout and the table's rows and columns: what a reformatting of the part an edit
+    // changed must leave as a full formatting does.
     std::string Layout() {
         const TVDTableItemFormattingInfo &fmt = Table->GetFormattingInfo();
         std::string rows, cols;
@@ -88,8 +107,7 @@ struct TInplaceFixture {
         for (int32_t c = 0; c < fmt.ColWidths.GetCount(); ++c) {
             cols += ' ' + std::to_string(fmt.ColWidths.Get(c));
         }
-        return DumpDrawItems(F.Doc()) + "height " + std::to_string(F.Doc().DocumentHeight) +
-               ", rows" + rows + ", columns" + cols;
+        return MainLayout() + ", rows" + rows + ", columns" + cols;
     }
     std::string FullLayout() {
         F.Editor->Format();

@@ -3,8 +3,6 @@
 // the saved document lays it out.
 #include "tests/vizivodu/tables/InplaceFixture.h"
 
-#include "platform/rtl/Classes.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -59,10 +57,6 @@ struct TFillingRows : ::testing::TestWithParam<TFillCase>, test::TInplaceFixture
     }
 };
 
-std::string FillLayout(test::TInplaceFixture &t) {
-    return test::DumpDrawItems(t.F.Doc()) + "height " + std::to_string(t.F.Doc().DocumentHeight);
-}
-
 } // namespace
 
 TEST_P(TFillingRows, RegressionACellAHandlerOpenedInTheFilledRowsIsLaidOutWithItsFill) {
@@ -96,15 +90,7 @@ TEST_P(TFillingRows, RegressionACellAHandlerOpenedInTheFilledRowsIsLaidOutWithIt
     }
     Table->DoAfterFillingRows(1, 2);
     Settle();
-    const std::string partial = FillLayout(*this);
-    rtl::TMemoryStream bytes;
-    ASSERT_TRUE(F.Editor->SaveVDFToStream(bytes, false));
-    bytes.SetPosition(0);
-    test::TInplaceFixture full;
-    full.F.Editor->Clear();
-    ASSERT_TRUE(full.F.Editor->LoadVDFFromStream(bytes));
-    full.F.Editor->Format();
-    EXPECT_EQ(partial, FillLayout(full));
+    EXPECT_EQ(MainLayout(), SavedDocumentLayout());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,8 +2,6 @@
 // and the document around are laid out as a full formatting lays them out.
 #include "tests/vizivodu/tables/InplaceFixture.h"
 
-#include "platform/rtl/Classes.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -31,12 +29,6 @@ const TNestedSetter NestedSetters[] = {
 
 struct TNestedSetterLayout : ::testing::TestWithParam<std::tuple<int, bool>> {};
 
-// The main document's draw items and height after the editor's own layout, and after a full
-// formatting of its saved bytes in another editor.
-std::string MainLayout(test::TInplaceFixture &t) {
-    return test::DumpDrawItems(t.F.Doc()) + "height " + std::to_string(t.F.Doc().DocumentHeight);
-}
-
 } // namespace
 
 TEST_P(TNestedSetterLayout, RegressionASetterLaysTheTablesAroundAnOpenNestedCellOutWhole) {
@@ -46,15 +38,7 @@ TEST_P(TNestedSetterLayout, RegressionASetterLaysTheTablesAroundAnOpenNestedCell
     TVDTableItemInfo &target = std::get<1>(GetParam()) ? t.Inner() : *t.Table;
     setter.Set(target);
     t.Settle();
-    const std::string partial = MainLayout(t);
-    rtl::TMemoryStream bytes;
-    ASSERT_TRUE(t.F.Editor->SaveVDFToStream(bytes, false));
-    bytes.SetPosition(0);
-    test::TInplaceFixture full;
-    full.F.Editor->Clear();
-    ASSERT_TRUE(full.F.Editor->LoadVDFFromStream(bytes));
-    full.F.Editor->Format();
-    EXPECT_EQ(partial, MainLayout(full));
+    EXPECT_EQ(t.MainLayout(), t.SavedDocumentLayout());
 }
 
 INSTANTIATE_TEST_SUITE_P(Setters, TNestedSetterLayout,
